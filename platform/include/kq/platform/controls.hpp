@@ -1,0 +1,116 @@
+#pragma once
+// The controls of a window. State lives here, shared by every backend; the
+// backend is told of each change through the window's peer and delivers user
+// input by calling click()/tick().
+
+#include <functional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+#include "kq/platform/design.hpp"
+
+namespace kq::platform {
+
+class Window;
+
+// A value a tick box does not take (anything but 0, 1 and 2).
+class RefusedValue : public std::invalid_argument {
+ public:
+  using std::invalid_argument::invalid_argument;
+};
+
+class Control {
+ public:
+  Control(Window& window, const ControlDesign& design) : window_(window), design_(design) {}
+  virtual ~Control() = default;
+  Control(const Control&) = delete;
+  Control& operator=(const Control&) = delete;
+
+  std::string_view name() const { return design_.name; }
+  ControlKind kind() const { return design_.kind; }
+  const ControlDesign& design() const { return design_; }
+  Window& window() const { return window_; }
+  bool visible() const { return design_.visible; }
+  // Can hold the keyboard focus: visible, in the tab order, takes input.
+  bool focusable() const;
+
+ private:
+  Window& window_;
+  const ControlDesign& design_;
+};
+
+class TextField : public Control {
+ public:
+  TextField(Window& window, const ControlDesign& design);
+  const std::string& text() const { return text_; }
+  void set_text(std::string_view text);
+
+ private:
+  std::string text_;
+};
+
+class Label : public Control {
+ public:
+  Label(Window& window, const ControlDesign& design);
+  const std::string& caption() const { return caption_; }
+  void set_caption(std::string_view caption);  // the same text again changes nothing
+  void double_click();                         // user input
+
+  std::function<void()> on_double_click;
+
+ private:
+  std::string caption_;
+};
+
+class TickBox : public Control {
+ public:
+  TickBox(Window& window, const ControlDesign& design);
+  int value() const { return value_; }
+  // From a behaviour: refuses anything but 0, 1, 2 (RefusedValue); a change of
+  // value runs on_click before this returns; the same value runs nothing.
+  void set_value(int value);
+  // A user's click: 1 becomes 0, anything else 1; runs on_click.
+  void click();
+
+  std::function<void()> on_click;
+
+ private:
+  void run_click();
+  int value_;
+};
+
+class PushButton : public Control {
+ public:
+  using Control::Control;
+  void click();  // user input
+  std::function<void()> on_click;
+};
+
+class Line : public Control {
+ public:
+  using Control::Control;
+};
+
+class Timer : public Control {
+ public:
+  Timer(Window& window, const ControlDesign& design);
+  int interval() const { return interval_; }
+  bool enabled() const { return enabled_; }
+  // Ticks only while enabled with a non-zero interval.
+  bool running() const { return enabled_ && interval_ > 0; }
+  void set_interval(int milliseconds);
+  void set_enabled(bool on);
+  // The backend delivers a tick; ignored when not running or already inside
+  // on_tick (a tick behaviour is never re-entered).
+  void tick();
+
+  std::function<void()> on_tick;
+
+ private:
+  int interval_;
+  bool enabled_;
+  bool in_tick_ = false;
+};
+
+}  // namespace kq::platform
