@@ -1,10 +1,14 @@
 // Asks the window manager for what a user would do, from outside the program:
 //   wm_poke above <window> add|remove   _NET_WM_STATE_ABOVE on or off
 //   wm_poke close <window>              _NET_CLOSE_WINDOW, as the close button
+//   wm_poke delete <window>             WM_DELETE_WINDOW straight to the window, as a window
+//                                       manager without _NET_CLOSE_WINDOW does on close
+//   wm_poke iconify <window>            WM_CHANGE_STATE to IconicState, as a minimise button
 //   wm_poke active                      prints the active window (decimal)
 // Window ids in decimal or 0x hex.
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -27,7 +31,7 @@ void send_to_root(Display* display, Window window, const char* type, long l0, lo
 }
 
 int usage() {
-  std::fputs("usage: wm_poke above <window> add|remove | close <window> | active\n", stderr);
+  std::fputs("usage: wm_poke above <window> add|remove | close|delete|iconify <window> | active\n", stderr);
   return 2;
 }
 
@@ -49,6 +53,19 @@ int main(int argc, char** argv) {
   } else if (std::strcmp(argv[1], "close") == 0 && argc == 3) {
     Window window = std::strtoul(argv[2], nullptr, 0);
     send_to_root(display, window, "_NET_CLOSE_WINDOW", CurrentTime, 2, 0, 0);
+  } else if (std::strcmp(argv[1], "delete") == 0 && argc == 3) {
+    Window window = std::strtoul(argv[2], nullptr, 0);
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = window;
+    event.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = static_cast<long>(XInternAtom(display, "WM_DELETE_WINDOW", False));
+    event.xclient.data.l[1] = CurrentTime;
+    XSendEvent(display, window, False, NoEventMask, &event);
+  } else if (std::strcmp(argv[1], "iconify") == 0 && argc == 3) {
+    Window window = std::strtoul(argv[2], nullptr, 0);
+    send_to_root(display, window, "WM_CHANGE_STATE", IconicState, 0, 0, 0);
   } else if (std::strcmp(argv[1], "active") == 0) {
     Atom type;
     int format;
