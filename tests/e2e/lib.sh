@@ -61,7 +61,8 @@ now_ms() { echo $(($(date +%s%N) / 1000000)); }
 # --- A display and a window manager ----------------------------------------
 
 # start_x [WIDTHxHEIGHT [XVFB ARGS...]]: a fresh Xvfb on a free display
-# number, DISPLAY exported. Other sessions may hold numbers this one cannot
+# number, DISPLAY exported; 96 dpi unless the arguments say -dpi (Xvfb's own
+# default is 100, which no desktop reports). Other sessions may hold numbers this one cannot
 # see as lock files, so a number counts as ours only once our own server is
 # up and still running on it. -noreset: a server that resets whenever its last
 # client leaves refuses the clients that arrive meanwhile, and the checks
@@ -70,6 +71,7 @@ start_x() {
   local size=${1:-1280x1024} range=${KQ_E2E_DISPLAYS:-100 899} n xvfb attempt first last
   shift || true
   read -r first last <<<"${range/-/ }"
+  [[ " $* " == *" -dpi "* ]] || set -- -dpi 96 "$@"
   unset DISPLAY
   for attempt in $(seq 30); do
     n=$((first + (RANDOM + $$ + attempt) % (last - first + 1)))
@@ -246,17 +248,30 @@ caption_matches_uptime() {
 # ocr_contains TEXT WANTED: WANTED appears in TEXT read by OCR, letters,
 # digits and "!" only, with at most one misread character in ten, and TEXT
 # shows no ellipsis.
-ocr_contains() {
-  awk -v text="$1" -v wanted="$2" 'BEGIN {
+ocr_contains() { ocr_match "$1" "$2" 0; }
+# ocr_whole TEXT CAPTION: TEXT, a title bar read by OCR, shows CAPTION whole:
+# as ocr_contains, and the caption's end (its last unit with its number, or
+# "!!!") read exactly, since a window manager may cut a title without an
+# ellipsis and a near match would forgive the lost end.
+ocr_whole() { ocr_match "$1" "$2" 1; }
+ocr_match() {
+  awk -v text="$1" -v wanted="$2" -v need_end="$3" '
+  # Letters, digits and "!" only, upper case, and letters and digits OCR
+  # mistakes for each other made one.
+  function plain(s) {
+    s = toupper(s)
+    gsub(/[^A-Z0-9!|]/, "", s)
+    gsub(/O/, "0", s); gsub(/[IL!|]/, "1", s); gsub(/S/, "5", s); gsub(/B/, "8", s)
+    return s
+  }
+  BEGIN {
     # An ellipsis: the window manager has cut the title.
     if (index(text, "...") || index(text, "\342\200\246")) exit 1
-    text = toupper(text); wanted = toupper(wanted)
-    gsub(/[^A-Z0-9!]/, "", text); gsub(/[^A-Z0-9!]/, "", wanted)
-    # Letters and digits OCR mistakes for each other count as one.
-    gsub(/O/, "0", text); gsub(/O/, "0", wanted); gsub(/[IL!|]/, "1", text); gsub(/[IL!]/, "1", wanted)
-    gsub(/S/, "5", text); gsub(/S/, "5", wanted); gsub(/B/, "8", text); gsub(/B/, "8", wanted)
+    # The end: what follows the last blank ("10s", "!!!").
+    end = plain(wanted); sub(/.* /, "", wanted); tail = plain(wanted); wanted = end
+    text = plain(text)
     n = length(wanted); m = length(text); allowed = int(n / 10)
-    if (n == 0) exit 1
+    if (n == 0 || (need_end && (tail == "" || !index(text, tail)))) exit 1
     # The fewest edits that turn wanted into some part of text.
     for (j = 0; j <= m; j++) prev[j] = 0
     for (i = 1; i <= n; i++) {

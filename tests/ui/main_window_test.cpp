@@ -194,5 +194,58 @@ TEST_F(UiTest, UnloadWritesTheOtherKeysWhenOneFails) {
   EXPECT_EQ(sim.failure_count(), 0u);
 }
 
+// A desktop whose title bar needs more room than the design's width gets a
+// wider default; a stored width stays as stored, and the simulator, whose
+// title metrics are the design's, keeps 4410.
+class TitleRoomSim : public ProgramSim {
+ public:
+  float title_width(std::string_view caption) override {
+    asked.emplace_back(caption);
+    return caption.find("DISABLED") != std::string_view::npos ? disabled : running;
+  }
+  float disabled = 0;
+  float running = 0;
+  std::vector<std::string> asked;
+};
+
+struct TitleRoom {
+  float disabled;
+  float running;
+  const char* stored;  // MAIN_Width, or nullptr
+  float width;
+};
+
+std::ostream& operator<<(std::ostream& out, const TitleRoom& room) {
+  return out << room.disabled << "/" << room.running << " stored " << (room.stored ? room.stored : "none");
+}
+
+class DefaultWidth : public ::testing::TestWithParam<TitleRoom> {};
+
+TEST_P(DefaultWidth, FitsTheWidestCaptionUnlessStored) {
+  const TitleRoom& room = GetParam();
+  TitleRoomSim sim;
+  sim.disabled = room.disabled;
+  sim.running = room.running;
+  TestStore store;
+  if (room.stored != nullptr) store.values["MAIN_Width"] = room.stored;
+  MainWindow main{sim, store};
+  main.show();
+  EXPECT_EQ(main.width(), room.width);
+  EXPECT_THAT(sim.asked, ::testing::UnorderedElementsAre("KQ-DADEDED: TIMERS DISABLED !!!",
+                                                         "KQ-DADEDED: 999d, 23h, 59m, 59s"));
+  EXPECT_FALSE(store.values.contains("MAIN_Width") && room.stored == nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    TitleRoom, DefaultWidth,
+    ::testing::Values(TitleRoom{0, 0, nullptr, 4410},           // the design's metrics
+                      TitleRoom{3000, 2900, nullptr, 4410},     // narrower than the design
+                      TitleRoom{5039.2F, 4965, nullptr, 5040},  // the wider of the two, whole twips
+                      TitleRoom{4800, 4965, nullptr, 4965},
+                      TitleRoom{1e9F, 0, nullptr, 32767},       // kept within what a key holds
+                      TitleRoom{5040, 4965, "4410", 4410},      // a stored width is the user's
+                      TitleRoom{5040, 4965, "3000.5", 3000.5F},
+                      TitleRoom{5040, 4965, "wide", 5040}));    // unreadable: the default
+
 }  // namespace
 }  // namespace kq::ui::test

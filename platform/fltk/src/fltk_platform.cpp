@@ -2,6 +2,7 @@
 
 #include <FL/Fl.H>
 #include <FL/Fl_Window.H>
+#include <FL/fl_draw.H>
 #include <FL/x.H>
 
 #include <algorithm>
@@ -21,6 +22,15 @@ namespace {
 // The desktop's own text size at 96 DPI (FLTK's default), for the controls
 // that set no font of their own.
 constexpr int design_text_pixels = 14;
+
+// Window managers draw titles in the desktop's sans serif, most often bold,
+// at 9 to 11 points; measured in bold at 10 points, the caption comes out at
+// least as wide as on the desktops people use.
+constexpr int title_points = 10;
+// Beside the title: the window icon or menu, a minimise and a close button,
+// each about as wide as the title bar is high (the window manager draws them
+// whether or not the window allows them).
+constexpr int title_buttons = 3;
 
 // One icon image as RGB pixels, each pixel of the design `scale` pixels wide.
 std::unique_ptr<Fl_RGB_Image> icon_image(const IconImage& image, int scale) {
@@ -114,6 +124,17 @@ Handle FltkPlatform::foreground_window() { return static_cast<Handle>(x11_.activ
 void FltkPlatform::set_window_pos(Handle window, Stacking insert_after, std::uint32_t) {
   if (window == no_window) return;
   x11_.set_above(window, insert_after == Stacking::topmost);
+}
+
+// The window manager's title font and buttons are its own, and no window
+// property tells their widths; the caption is measured in the nearest likely
+// font, with room for the buttons and the frame's sides.
+float FltkPlatform::title_width(std::string_view caption) {
+  fl_font(FL_HELVETICA_BOLD, static_cast<Fl_Fontsize>(points_to_pixels(title_points)));
+  const double text = fl_width(caption.data(), static_cast<int>(caption.size()));
+  const FrameExtents frame = design_frame(dpi_);
+  const double pixels = std::ceil(text) + title_buttons * frame.top + frame.left + frame.right;
+  return pixels_to_twips(static_cast<int>(pixels), dpi_);
 }
 
 std::vector<Rect> FltkPlatform::screens() const {

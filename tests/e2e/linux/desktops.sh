@@ -4,22 +4,34 @@
 # lines: figures, what was seen, and one "check NAME: pass|fail|n/a ..." line
 # per check) and OUT/NAME.png (main window with the About dialog), and fails
 # when a check fails. What a window manager decides for itself (its title
-# buttons, whether the whole caption fits) is recorded, not judged.
-# Usage: desktops.sh openbox|xfwm4|mutter|kwin|weston|openbox-192dpi PROGRAM WM_POKE OUT
-# weston runs in a private mount and network namespace (its XWayland takes
-# the lowest free display number, which must collide with no one's).
+# buttons, the client area it leaves under a tall title bar) is recorded, not
+# judged; the whole caption at the default width is judged.
+# Usage: desktops.sh DESKTOP PROGRAM WM_POKE UPTIME_SHIM OUT
+#   DESKTOP: openbox | xfwm4 | mutter | kwin (X11 window managers on Xvfb),
+#   mutter-wayland | kwin-wayland (GNOME's and KDE Plasma's Wayland
+#   compositors, headless, the program through their XWayland), each
+#   optionally with -192dpi (a high-DPI screen: Xft.dpi 192, and for the
+#   compositors a monitor scale of 2).
+# The Wayland compositors run in a private mount and network namespace: their
+# XWayland takes display :0 and its sockets, which must collide with no one's.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 source "$here/../lib.sh"
 desktop=$1
 program=$(realpath "$2")
 poke=$(realpath "$3")
-mkdir -p "$4"
-out=$(realpath "$4")
+shim=$(realpath "$4")
+mkdir -p "$5"
+out=$(realpath "$5")
 result="$out/$desktop.txt"
 : >"$result"
+base=${desktop%-192dpi}
+want_dpi=96
+[ "$base" = "$desktop" ] || want_dpi=192
+wayland=
+case $base in *-wayland) wayland=1 ;; esac
 
-if [ "$desktop" = weston ] && [ -z "${KQ_E2E_PRIVATE:-}" ]; then
+if [ -n "$wayland" ] && [ -z "${KQ_E2E_PRIVATE:-}" ]; then
   exec env KQ_E2E_PRIVATE=1 unshare --mount --net --fork -- bash "$0" "$@"
 fi
 if [ -n "${KQ_E2E_PRIVATE:-}" ]; then
@@ -41,35 +53,72 @@ check() { # check NAME pass|fail|n/a DETAIL
 }
 
 # --- The desktop ---------------------------------------------------------------
-case $desktop in
-  weston)
-    export XDG_RUNTIME_DIR="$e2e_tmp/run"
-    mkdir -m 700 "$XDG_RUNTIME_DIR"
-    t0=$(now_ms)
-    weston --backend=headless-backend.so --socket=kq-desk-weston --xwayland --width=1280 --height=1024 \
-      --idle-time=0 >"$e2e_tmp/weston.log" 2>&1 &
-    remember $!
-    listening() { grep -q 'xserver listening on display' "$e2e_tmp/weston.log"; }
-    wait_for 30 listening || fail "weston did not start: $(tail -5 "$e2e_tmp/weston.log")"
-    export DISPLAY=$(sed -n 's/.*xserver listening on display \(:[0-9]*\).*/\1/p' "$e2e_tmp/weston.log" | head -1)
-    export WAYLAND_DISPLAY=kq-desk-weston
-    # XWayland starts on the first X client; its window manager comes with it.
-    wait_for 30 wm_ready || fail "no X window manager in weston: $(tail -5 "$e2e_tmp/weston.log")"
-    wm_start_ms=$(($(now_ms) - t0))
-    ;;
-  openbox-192dpi)
-    start_x 2560x2048 -dpi 192
-    xrdb -merge <<<"Xft.dpi: 192"
-    start_wm openbox
+# start_compositor mutter|kwin: a headless Wayland session with XWayland on :0.
+start_compositor() {
+  local scale=$((want_dpi / 96)) t0
+  export XDG_RUNTIME_DIR="$e2e_tmp/run"
+  mkdir -m 700 "$XDG_RUNTIME_DIR"
+  start_session_bus
+  t0=$(now_ms)
+  case $1 in
+    mutter)
+      if ((scale > 1)); then
+        # The monitor's scale, as GNOME's display settings store it. Mutter
+        # 43 still draws the frames of X windows at scale 1 (X programs see
+        # the monitor's own pixels and scale themselves by Xft.dpi).
+        cat >"$XDG_CONFIG_HOME/monitors.xml" <<XML
+<monitors version="2"><configuration><logicalmonitor><x>0</x><y>0</y><scale>$scale</scale><primary>yes</primary>
+<monitor><monitorspec><connector>Meta-0</connector><vendor>MetaVendor</vendor><product>MetaVirtualMonitor</product><serial>0x00</serial></monitorspec>
+<mode><width>$((1280 * scale))</width><height>$((800 * scale))</height><rate>60.000</rate></mode></monitor></logicalmonitor></configuration></monitors>
+XML
+      fi
+      mutter --wayland --headless --virtual-monitor "$((1280 * scale))x$((800 * scale))" --wayland-display=kq-desk \
+        --sm-disable >"$e2e_tmp/mutter.log" 2>&1 &
+      ;;
+    kwin)
+      # X programs that scale themselves (Xft.dpi), as Plasma's display
+      # settings offer, rather than drawn small and blown up.
+      ((scale == 1)) || printf '[Xwayland]\nScale=%s\n' "$scale" >"$XDG_CONFIG_HOME/kwinrc"
+      # Debian's kwin_wayland carries a file capability that a sandbox may
+      # refuse to grant ("Operation not permitted"); a copy carries none.
+      cp /usr/bin/kwin_wayland "$e2e_tmp/kwin_wayland"
+      QT_QPA_PLATFORM=wayland KWIN_SCREENSHOT_NO_PERMISSION_CHECKS=1 "$e2e_tmp/kwin_wayland" --virtual --xwayland \
+        --socket kq-desk --width 1280 --height 800 --scale "$scale" --no-lockscreen --no-global-shortcuts \
+        --no-kactivities >"$e2e_tmp/kwin.log" 2>&1 &
+      ;;
+  esac
+  remember $!
+  local log="$e2e_tmp/$1.log"
+  x_up() { [ -S /tmp/.X11-unix/X0 ]; }
+  wait_for 60 x_up || fail "$1 started no XWayland: $(grep -v '^\s*$' "$log" | tail -5)"
+  export DISPLAY=:0 WAYLAND_DISPLAY=kq-desk
+  local auth
+  auth=$(ls "$XDG_RUNTIME_DIR"/.mutter-Xwaylandauth.* 2>/dev/null | head -1 || true)
+  [ -z "$auth" ] || export XAUTHORITY=$auth
+  wait_for 60 wm_ready || fail "no X window manager in $1: $(grep -v '^\s*$' "$log" | tail -5)"
+  wm_start_ms=$(($(now_ms) - t0))
+}
+
+export XDG_CONFIG_HOME="$e2e_tmp/config"
+mkdir -p "$XDG_CONFIG_HOME"
+case $base in
+  mutter-wayland | kwin-wayland)
+    start_compositor "${base%-wayland}"
+    # GNOME's and KDE's settings daemons publish the screen's DPI for X
+    # programs; here it is said directly.
+    xrdb -merge <<<"Xft.dpi: $want_dpi"
     ;;
   *)
-    start_x
-    start_wm "$desktop"
+    if ((want_dpi == 96)); then start_x; else start_x 2560x2048 -dpi "$want_dpi"; fi
+    # Before the window manager: its title font follows the resource too.
+    xrdb -merge <<<"Xft.dpi: $want_dpi"
+    start_wm "$base"
     ;;
 esac
 dpi=$(xrdb -query 2>/dev/null | sed -n "s/^Xft.dpi:[[:space:]]*//p" || true)
 [ -n "$dpi" ] || dpi=$(xdpyinfo | awk '/resolution:/ { split($2, r, "x"); d = r[1] } END { print d }')
 [ -n "$dpi" ] || dpi=96
+[ "$dpi" = "$want_dpi" ] || fail "the desktop reports $dpi dpi, not the $want_dpi asked for"
 record "window manager" "$(xprop -id "$(xprop -root _NET_SUPPORTING_WM_CHECK | sed 's/.*# //')" _NET_WM_NAME 2>/dev/null | sed -n 's/.* = "\(.*\)"/\1/p')"
 record "window manager start ms" "$wm_start_ms"
 record "dpi" "$dpi"
@@ -86,19 +135,76 @@ close_program() {
 }
 running_caption() { caption_seconds "$(title_of "$main")" >/dev/null; }
 
-# title_text W FILE: the text the window manager draws in W's title bar,
-# read by OCR; FILE gets the title bar's picture.
-title_text() {
-  local frame fx fy fw cy
-  frame=$(toplevel_of "$1")
-  read -r fx fy fw _ < <(client_geometry "$frame")
-  read -r _ cy _ _ < <(client_geometry "$1")
-  ((cy > fy)) || { echo ""; return; }
-  import -window "$frame" -crop "${fw}x$((cy - fy))+0+0" +repage "$2" 2>/dev/null || { echo ""; return; }
-  # Black round the frame (a shadow with nothing behind it) throws the reader off.
-  convert "$2" -fuzz 8% -trim +repage -resize "$((400 * 96 / dpi))%" -colorspace gray -normalize "$2.ocr.png"
-  tesseract "$2.ocr.png" - --psm 7 2>/dev/null | tr -s ' \n' ' '
+# grab_frame W FILE: W with the frame the window manager draws round it, as
+# the user sees it. KWin on Wayland draws the frames of X windows itself, so
+# it is asked for the picture; elsewhere the frame is an X window.
+# KWin takes screen coordinates in its own (logical) pixels, which X
+# programs that scale themselves see multiplied by the monitor's scale; the
+# frame extents it publishes are logical already.
+grab_frame() {
+  if [ "$base" = kwin-wayland ]; then
+    local x y w h l r t b size s=$((want_dpi / 96))
+    read -r x y w h < <(client_geometry "$1")
+    read -r l r t b < <(frame_of "$1")
+    size=$(/usr/bin/python3 "$here/kwin_capture.py" $((x / s - l)) $((y / s - t)) $((w / s + l + r)) $((h / s + t + b)) \
+      "$e2e_tmp/grab.rgba") &&
+      convert -size "${size/ /x}" -depth 8 "rgba:$e2e_tmp/grab.rgba" "$2" 2>/dev/null
+  else
+    import -window "$(toplevel_of "$1")" "$2" 2>/dev/null
+  fi
 }
+
+# title_text W FILE [CONTRAST]: the text the window manager draws in W's
+# title bar, read by OCR; FILE gets the title bar's picture (the frame above
+# the client area, in the picture's own pixels). CONTRAST "high" stretches
+# mid-greys apart first, for grey text on a grey title bar.
+title_text() {
+  local frame fy fh cy rows frame_png="$e2e_tmp/title-frame.png" ocr_png="$e2e_tmp/title-ocr.png" levels=()
+  frame=$(toplevel_of "$1")
+  read -r _ fy _ fh < <(client_geometry "$frame")
+  read -r _ cy _ _ < <(client_geometry "$1")
+  if [ "$base" = kwin-wayland ]; then # no X frame: the frame extents say where the title bar is
+    local t b h s=$((want_dpi / 96))
+    read -r _ _ t b < <(frame_of "$1")
+    read -r _ _ _ h < <(client_geometry "$1")
+    cy=$t fy=0 fh=$((t + h / s + b))
+  fi
+  ((cy > fy)) || { echo ""; return; }
+  grab_frame "$1" "$frame_png" || { echo ""; return; }
+  rows=$(((cy - fy) * $(identify -format %h "$frame_png") / fh))
+  convert "$frame_png" -crop "x$rows+0+0" +repage "$2" || { echo ""; return; }
+  [ "${3:-}" != high ] || levels=(-level 30%,70%)
+  # Black round the frame (a shadow with nothing behind it) throws the reader
+  # off; the reader wants letters some 30 pixels high.
+  convert "$2" -fuzz 8% -trim +repage -resize "$((400 * 96 / dpi))%" -colorspace gray -normalize "${levels[@]}" "$ocr_png"
+  tesseract "$ocr_png" - --psm 7 2>/dev/null | tr -s ' \n' ' '
+}
+
+# judge_title NAME CAPTION_COMMAND: the title bar read until it shows the
+# caption whole (three pictures a second apart, each read plain and with
+# high contrast, as OCR misreads now and then; a window manager that cuts the
+# caption cuts it every time); records what was read and checks NAME. The
+# caption is taken before and after the picture, as a second may pass between.
+judge_title() {
+  local name=$1 before after seen attempt contrast whole=
+  for attempt in 1 2 3; do
+    for contrast in plain high; do
+      before=$($2)
+      seen=$(title_text "$main" "$out/$desktop-title-$name.png" "$contrast")
+      after=$($2)
+      if ocr_whole "$seen" "$before" || ocr_whole "$seen" "$after"; then whole=1; break 2; fi
+    done
+    sleep 1
+  done
+  record "title bar reads ($name)" "$seen"
+  record "caption ($name)" "$after"
+  if [ -n "$whole" ]; then
+    check "caption-$name" pass "whole: $after"
+  else
+    check "caption-$name" fail "cut: read '$seen' for '$after'"
+  fi
+}
+main_title() { title_of "$main"; }
 
 # --- First start: empty store, default size ------------------------------------------
 echo "== $desktop: first start"
@@ -127,17 +233,15 @@ else
   record "allowed actions" "not published"
 fi
 
+# What the window manager does with a title bar taller than the design's
+# frame: the client area asked for is 1 pixel high there.
+read -r _ _ frame_top frame_bottom < <(frame_of "$main")
+record "client area under the title bar" "${height} px (title bar $frame_top px)"
+record "outer width" "$((width + $(frame_of "$main" | awk '{ print $1 + $2 }'))) px"
+
 sleep 1.2 # a caption of the second after, drawn
-import -window "$(toplevel_of "$main")" "$e2e_tmp/main-default.png" 2>/dev/null || true
-caption=$(title_of "$main")
-seen=$(title_text "$main" "$out/$desktop-title-running.png")
-record "caption" "$caption"
-record "title bar reads" "$seen"
-if ocr_contains "$seen" "$caption" || ocr_contains "$seen" "$(title_of "$main")"; then
-  record "running caption" "whole"
-else
-  record "running caption" "cut"
-fi
+grab_frame "$main" "$e2e_tmp/main-default.png" || true
+judge_title running main_title
 
 # The keeper: another application's window in front loses to ours, and keeps the keyboard.
 xmessage -title kq-e2e-other -geometry +150+40 "another application" >/dev/null 2>&1 &
@@ -202,12 +306,7 @@ if [ "$(wc -w <<<"$stored")" = 4 ]; then check settings pass "$stored"; else che
 
 # --- Second start: a taller window to double-click; the About dialog -------------------
 echo "== $desktop: the About dialog"
-if [ "$desktop" = weston ]; then
-  # The headless backend has no pointer: XWayland crashes on synthetic clicks.
-  check about n/a "no pointer in the headless compositor"
-  convert "$e2e_tmp/main-default.png" -fuzz 8% -trim +repage -bordercolor black -border 6 -colors 64 \
-    "png8:$out/$desktop.png" 2>/dev/null && record "screenshot" "$out/$desktop.png"
-else
+{
   # The dialog below the main window, so that both show and a click on one misses the other.
   sed -i "s/^\[$section\]\$/&\nMAIN_Height=1500\nABOUT_Left=1000\nABOUT_Top=3000/" "$settings"
   start_program mapped
@@ -232,7 +331,7 @@ else
     rm -f "$shot"
     xdotool mousemove 0 0 2>/dev/null || true
     sleep 0.3
-    import -window "$(toplevel_of "$about")" "$e2e_tmp/about.png" 2>/dev/null &&
+    grab_frame "$about" "$e2e_tmp/about.png" &&
       convert "$e2e_tmp/main-default.png" -size 1x12 xc:black "$e2e_tmp/about.png" -background black -gravity west \
         -append -bordercolor black -border 6 -colors 64 "png8:$shot" 2>/dev/null || true
     [ -f "$shot" ] && record "screenshot" "$shot"
@@ -258,18 +357,28 @@ else
     wait_for 10 gone || fail "the About dialog did not close"
   fi
   close_program
-fi
+}
 
-# --- Third start: AutoStart off, default size: the longest caption there is -----------
+# --- Third start: a long uptime, default size: the widest running caption ------------
+echo "== $desktop: 999 days up"
+# 999 days, 23 hours and 58 minutes and ten seconds at the first look: two
+# digits in every unit for the next 50 seconds.
+rm -f "$settings"
+LD_PRELOAD=$shim KQ_E2E_UPTIME=$((((999 * 24 + 23) * 60 + 58) * 60 + 10)) start_program mapped
+long_caption() { [[ $(title_of "$main") == "KQ-DADEDED: 999d, 23h, 58m, "[1-5][0-9]s ]]; }
+wait_for 10 long_caption || fail "not 999 days up: '$(title_of "$main")'"
+sleep 0.5
+judge_title long main_title
+close_program
+
+# --- Fourth start: AutoStart off, default size: the longest caption there is -----------
 echo "== $desktop: the disabled caption"
 disabled="KQ-DADEDED: TIMERS DISABLED !!!"
 printf '[%s]\nAUTOSTART_TICKBOX=0\n' "$section" >"$settings"
 start_program mapped
 wait_for 5 title_is_of "$main" "$disabled" || fail "AutoStart off, yet '$(title_of "$main")'"
 sleep 0.5
-seen=$(title_text "$main" "$out/$desktop-title-disabled.png")
-record "title bar reads (AutoStart off)" "$seen"
-if ocr_contains "$seen" "$disabled"; then record "disabled caption" "whole"; else record "disabled caption" "cut"; fi
+judge_title disabled main_title
 close_program
 
 record "failures" "$failures"

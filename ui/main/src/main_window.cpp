@@ -3,6 +3,10 @@
 
 #include "kq/ui/main_window.hpp"
 
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
 #include "kq/engine/cascade.hpp"
 #include "kq/ui/about_dialog.hpp"
 #include "kq/ui/main_window_controls.hpp"
@@ -77,7 +81,7 @@ void MainWindow::load() {
   // Each value is applied as soon as it is read.
   set_left(settings_.read_placement(settings::MAIN_Left));
   set_top(settings_.read_placement(settings::MAIN_Top));
-  set_width(settings_.read_placement(settings::MAIN_Width));
+  set_width(settings_.read_placement(width_key()));
   set_height(settings_.read_placement(settings::MAIN_Height));
   always_on_top_box_.set_value(stored_option(settings_, settings::AlwaysOnTop_TICKBOX));
   autostart_box_.set_value(stored_option(settings_, settings::AUTOSTART_TICKBOX));
@@ -85,6 +89,19 @@ void MainWindow::load() {
   // tick replaces it.
   set_caption(disabled_caption);
   start_up_schedule();
+}
+
+// The design's width fits every caption in the design's own title metrics. A
+// desktop whose title bar needs more room (a larger title font, more buttons)
+// starts the window wide enough to show every caption whole; a stored width
+// is honoured as it is.
+settings::Key MainWindow::width_key() {
+  auto& system = platform();
+  const float needed = std::max(system.title_width(disabled_caption),
+                                system.title_width(engine::widest_running_caption()));
+  const float widest = std::numeric_limits<std::int16_t>::max();
+  const float fallback = std::clamp(std::ceil(needed), float{settings::MAIN_Width.fallback}, widest);
+  return {settings::MAIN_Width.name, static_cast<std::int16_t>(fallback)};
 }
 
 void MainWindow::start_up_schedule() {

@@ -39,5 +39,11 @@ std::string compose_caption(const Worksheet& sheet);
 // The same, written over `caption`: a caller composing it every few
 // milliseconds keeps one buffer instead of allocating each time.
 void compose_caption(const Worksheet& sheet, std::string& caption);
+// The running caption for four unit texts as given ("999", "23", "59", "59").
+void compose_caption(std::string_view days, std::string_view hours, std::string_view minutes,
+                     std::string_view seconds, std::string& caption);
+// The widest running caption a window is made for: 999 days and the largest
+// count of every smaller unit.
+std::string widest_running_caption();
 
 }  // namespace kq::engine

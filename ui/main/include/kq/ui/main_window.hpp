@@ -37,6 +37,7 @@ class MainWindow : public platform::Window {
 
  private:
   void load();
+  settings::Key width_key();
   void unload_settings();
   void open_about();
   void start_up_schedule();
