@@ -8,6 +8,7 @@
 #include <cmath>
 #include <utility>
 
+#include "connection_loss.hpp"
 #include "kq/platform/fltk/fltk_platform.hpp"
 #include "kq/platform/linux/behaviour.hpp"
 #include "kq/platform/program_icon.hpp"
@@ -204,7 +205,9 @@ std::unique_ptr<Platform> open_fltk_platform() {
   if (display == nullptr) return nullptr;
   fl_open_display(display);
   XSetErrorHandler(ignore_x_error);
-  return std::make_unique<FltkPlatform>(display);
+  auto platform = std::make_unique<FltkPlatform>(display);
+  watch_connection(*platform);
+  return platform;
 }
 
 }  // namespace kq::platform::fltk
