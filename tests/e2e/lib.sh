@@ -61,7 +61,7 @@ now_ms() { echo $(($(date +%s%N) / 1000000)); }
 # --- A display and a window manager ----------------------------------------
 
 # start_x [WIDTHxHEIGHT [XVFB ARGS...]]: a fresh Xvfb on a free display
-# number, DISPLAY exported. Other sessions may hold numbers this one cannot
+# number, DISPLAY exported, x_pid its process. Other sessions may hold numbers this one cannot
 # see as lock files, so a number counts as ours only once our own server is
 # up and still running on it. -noreset: a server that resets whenever its last
 # client leaves refuses the clients that arrive meanwhile, and the checks
@@ -82,6 +82,7 @@ start_x() {
     }
     if wait_for 10 ours && sleep 0.3 && kill -0 "$xvfb" 2>/dev/null; then
       remember "$xvfb"
+      x_pid=$xvfb
       export DISPLAY=":$n"
       return 0
     fi

@@ -2,6 +2,7 @@
 
 #include <signal.h>
 #include <sys/ioctl.h>
+#include <sys/time.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -16,6 +17,7 @@ namespace {
 
 volatile sig_atomic_t suspend_asked = 0;
 volatile sig_atomic_t continued = 0;
+volatile sig_atomic_t look_again = 0;
 
 extern "C" void on_suspend(int) {
   suspend_asked = 1;
@@ -24,6 +26,11 @@ extern "C" void on_suspend(int) {
 
 extern "C" void on_continue(int) {
   continued = 1;
+  linux_host::wake_loop_from_handler();
+}
+
+extern "C" void on_look_again(int) {
+  look_again = 1;
   linux_host::wake_loop_from_handler();
 }
 
@@ -92,29 +99,48 @@ struct FaceTerminal::Modes {
   termios saved{};
   termios raw{};
   bool raw_set = false;
-  struct sigaction before[4] = {};
+  bool watching = false;
+  struct sigaction before[5] = {};
 };
 
 namespace {
 
-constexpr int job_signals[4] = {SIGTSTP, SIGCONT, SIGTTOU, SIGTTIN};
+constexpr int job_signals[5] = {SIGTSTP, SIGCONT, SIGALRM, SIGTTOU, SIGTTIN};
+
+void (*handler_for(int signal))(int) {
+  switch (signal) {
+    case SIGTSTP: return on_suspend;
+    case SIGCONT: return on_continue;
+    case SIGALRM: return on_look_again;
+    default: return SIG_IGN;
+  }
+}
 
 }  // namespace
 
 FaceTerminal::FaceTerminal() : modes_(std::make_unique<Modes>()), line_(stdout_kind()) {
-  for (int i = 0; i < 4; ++i) {
+  for (int i = 0; i < 5; ++i) {
     struct sigaction action {};
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESTART;
-    const int signal = job_signals[i];
-    action.sa_handler = signal == SIGTSTP ? on_suspend : signal == SIGCONT ? on_continue : SIG_IGN;
-    sigaction(signal, &action, &modes_->before[i]);
+    action.sa_handler = handler_for(job_signals[i]);
+    sigaction(job_signals[i], &action, &modes_->before[i]);
   }
 }
 
 FaceTerminal::~FaceTerminal() {
   close();
-  for (int i = 0; i < 4; ++i) sigaction(job_signals[i], &modes_->before[i], nullptr);
+  for (int i = 0; i < 5; ++i) sigaction(job_signals[i], &modes_->before[i], nullptr);
+}
+
+// `fg` gives a running job the terminal without a signal to say so: a face
+// waiting for it looks four times a second, and only then.
+void FaceTerminal::watch_for_foreground(bool on) {
+  if (on == modes_->watching) return;
+  modes_->watching = on;
+  const timeval period{0, on ? 250'000 : 0};
+  const itimerval timer{period, period};
+  setitimer(ITIMER_REAL, &timer, nullptr);
 }
 
 // Another job in the terminal's foreground owns it. A terminal that is not
@@ -127,7 +153,10 @@ bool FaceTerminal::in_foreground() const {
 
 void FaceTerminal::show(std::string_view caption) {
   shown_ = true;
-  if (in_foreground()) take();
+  if (in_foreground())
+    take();
+  else
+    watch_for_foreground(true);
   this->caption(caption);
 }
 
@@ -139,6 +168,7 @@ void FaceTerminal::caption(std::string_view caption) {
 
 void FaceTerminal::close() {
   if (!shown_) return;
+  watch_for_foreground(false);
   give_back();
   shown_ = false;
 }
@@ -147,19 +177,22 @@ int FaceTerminal::key_input() const { return modes_->keys_on_terminal && !on_ter
 
 void FaceTerminal::serve_job_control() {
   bool resumed = take_flag(continued);
+  const bool looked = take_flag(look_again);
   if (take_flag(suspend_asked)) {
     give_back();
     stop_until_continued();
     take_flag(continued);
     resumed = true;
   }
-  if (!resumed || !shown_) return;
+  if (!shown_ || !(resumed || looked)) return;
   if (!in_foreground()) {
     // Stopped by SIGSTOP and sent on in the background: the terminal is the
     // shell's now, and changing its modes from here would upset the shell.
-    on_terminal_ = modes_->raw_set = false;
+    if (resumed) on_terminal_ = modes_->raw_set = false;
+    watch_for_foreground(true);
     return;
   }
+  if (on_terminal_ && !resumed) return;
   if (!on_terminal_) {
     take();
   } else if (modes_->raw_set) {
@@ -171,6 +204,7 @@ void FaceTerminal::serve_job_control() {
 // Keys one at a time without echo, wherever the output goes; Ctrl-C and
 // Ctrl-Z still raise their signals.
 void FaceTerminal::take() {
+  watch_for_foreground(false);
   on_terminal_ = true;
   Modes& modes = *modes_;
   if (modes.keys_on_terminal && tcgetattr(STDIN_FILENO, &modes.saved) == 0) {

@@ -5,7 +5,7 @@
 // gives it back as it was whenever it leaves: closed, or suspended by Ctrl-Z.
 // Continued by `fg`, it takes it again and redraws at once. A job started or
 // continued in the background leaves the terminal alone and neither stops
-// (SIGTTOU, SIGTTIN) nor hangs; output that is no terminal (a file, a pipe)
+// (SIGTTOU, SIGTTIN) nor hangs, and takes the terminal once `fg` gives it; output that is no terminal (a file, a pipe)
 // gets its lines whatever the job.
 
 #include <memory>
@@ -29,8 +29,8 @@ bool output_gone(int error);
 
 class FaceTerminal {
  public:
-  // On stdin and stdout; SIGTSTP and SIGCONT are heard, SIGTTOU and SIGTTIN
-  // ignored, until the object goes.
+  // On stdin and stdout; SIGTSTP, SIGCONT and SIGALRM are heard, SIGTTOU and
+  // SIGTTIN ignored, until the object goes.
   FaceTerminal();
   ~FaceTerminal();
   FaceTerminal(const FaceTerminal&) = delete;
@@ -53,6 +53,7 @@ class FaceTerminal {
  private:
   struct Modes;
   bool in_foreground() const;
+  void watch_for_foreground(bool on);
   void take();
   void give_back();
   void put(std::string_view bytes);
