@@ -35,8 +35,8 @@ FltkPlatform* watched = nullptr;
 
 }  // namespace
 
-void watch_connection(FltkPlatform& platform) {
-  watched = &platform;
+void watch_connection(FltkPlatform* platform) {
+  watched = platform;
   XSetIOErrorHandler(on_connection_lost);
 }
 

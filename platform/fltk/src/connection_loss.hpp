@@ -11,6 +11,7 @@ class FltkPlatform;
 // From now on a lost connection ends the session as the end of a Windows
 // session does: every window is closed (FltkPlatform::end_session), one line
 // says so on stderr, and the process ends with status 0.
-void watch_connection(FltkPlatform& platform);
+// nullptr: the platform is going; a loss after that ends the process at once.
+void watch_connection(FltkPlatform* platform);
 
 }  // namespace kq::platform::fltk

@@ -52,7 +52,10 @@ FltkPlatform::FltkPlatform(Display* display)
   Fl::add_system_handler(&FltkPlatform::on_x_event, this);
 }
 
-FltkPlatform::~FltkPlatform() { Fl::remove_system_handler(&FltkPlatform::on_x_event); }
+FltkPlatform::~FltkPlatform() {
+  watch_connection(nullptr);
+  Fl::remove_system_handler(&FltkPlatform::on_x_event);
+}
 
 std::unique_ptr<WindowPeer> FltkPlatform::create_peer(Window& window, Window* owner) {
   return std::make_unique<FltkWindowPeer>(*this, window, owner);
@@ -206,7 +209,7 @@ std::unique_ptr<Platform> open_fltk_platform() {
   fl_open_display(display);
   XSetErrorHandler(ignore_x_error);
   auto platform = std::make_unique<FltkPlatform>(display);
-  watch_connection(*platform);
+  watch_connection(platform.get());
   return platform;
 }
 

@@ -133,6 +133,7 @@ echo "== Ctrl-Z: the terminal back as it was while stopped; fg takes it again"
 rm -f "$settings" "$e2e_tmp"/{stopped,go,stopped.stty}
 start_face 100 "bash -c \"set -m; '$program'; stty -a >'$e2e_tmp/stopped.stty'; touch '$e2e_tmp/stopped'; until [ -e '$e2e_tmp/go' ]; do sleep 0.1; done; fg\""
 wait_for 5 taken || fail "the face did not take the terminal"
+remember "$(program_in_pane)"
 tmux_ send-keys -t face C-z
 wait_for 10 test -e "$e2e_tmp/stopped" || fail "Ctrl-Z did not stop the program: $(pane_lines)"
 stopped || fail "the program is not stopped: state '$(state_of "$(program_in_pane)")'"
@@ -172,6 +173,7 @@ echo "== in an interactive shell: Ctrl-Z, fg, then q at once"
 start_shell
 tmux_ send-keys -t face "'$program'" Enter
 wait_for 10 taken || fail "no face: $(pane_lines)"
+remember "$(program_in_pane)"
 tmux_ send-keys -t face C-z
 wait_for 10 stopped || fail "Ctrl-Z did not stop the program"
 cursor_shown && ! title_is_caption || fail "stopped, the cursor or the title was not given back"
@@ -183,6 +185,7 @@ echo "== started in the background: neither stopped nor drawing; fg shows it"
 start_shell
 tmux_ send-keys -t face "'$program' &" Enter
 wait_for 10 program_in_pane >/dev/null || fail "the program did not start"
+remember "$(program_in_pane)"  # a stopped one outlives its terminal
 sleep 2
 state=$(state_of "$(program_in_pane)")
 [[ $state != T* ]] || fail "stopped in the background (state $state): $(pane_lines)"
