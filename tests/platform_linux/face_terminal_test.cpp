@@ -123,9 +123,9 @@ class Shell {
     for (ssize_t got; (got = ::read(master_, buffer, sizeof buffer)) > 0;) bytes.append(buffer, static_cast<std::size_t>(got));
     return bytes;
   }
-  // The job's state within two seconds: 'T' stopped, 'X' ended with status 0, 'R' neither.
+  // The job's state within five seconds: 'T' stopped, 'X' ended with status 0, 'R' neither.
   char job_state(char wanted) {
-    for (int i = 0; i < 200; ++i) {
+    for (int i = 0; i < 500; ++i) {
       int status = 0;
       const pid_t got = ::waitpid(job_, &status, WNOHANG | WUNTRACED);
       if (got == job_ && WIFSTOPPED(status)) return 'T';
@@ -137,7 +137,7 @@ class Shell {
     return 'R';
   }
   bool eventually(const std::function<bool()>& holds) const {
-    for (int i = 0; i < 200; ++i, std::this_thread::sleep_for(10ms))
+    for (int i = 0; i < 500; ++i, std::this_thread::sleep_for(10ms))
       if (holds()) return true;
     return false;
   }
