@@ -136,7 +136,8 @@ std::filesystem::path without_trailing_separator(const std::filesystem::path& fo
 std::string unusable_parent(const std::filesystem::path& config) {
   struct stat status {};
   if (::stat(without_trailing_separator(config).parent_path().c_str(), &status) != 0)
-    return errno == ENOENT || errno == ENOTDIR ? "does not exist" : std::strerror(errno);
+    return errno == ENOENT || errno == ENOTDIR ? "does not exist"
+                                               : std::string("cannot be reached (") + std::strerror(errno) + ")";
   return S_ISDIR(status.st_mode) ? "" : "is not a folder";
 }
 

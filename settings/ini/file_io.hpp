@@ -49,8 +49,8 @@ AppFolder open_app_folder(const std::filesystem::path& folder);
 std::filesystem::path without_trailing_separator(const std::filesystem::path& folder);
 
 // Why the folder that holds the config folder (the home folder for
-// ~/.config) cannot hold it: "does not exist", "is not a folder", or empty
-// when it can. That folder belongs to the account, not to this program, so it
+// ~/.config) cannot hold it ("does not exist", "is not a folder", "cannot be
+// reached (...)"), or empty when it can. That folder belongs to the account, not to this program, so it
 // is never made.
 std::string unusable_parent(const std::filesystem::path& config);
 
