@@ -129,13 +129,23 @@ AppFolder open_app_folder(const std::filesystem::path& folder) {
   return {AppFolder::Outcome::open, std::move(opened), {}};
 }
 
-void make_folders(const std::filesystem::path& folder) {
-  std::filesystem::path partial;
-  for (const auto& part : folder) {
-    partial /= part;
+std::filesystem::path without_trailing_separator(const std::filesystem::path& folder) {
+  return folder.has_filename() || !folder.has_parent_path() ? folder : folder.parent_path();
+}
+
+std::string unusable_parent(const std::filesystem::path& config) {
+  struct stat status {};
+  if (::stat(without_trailing_separator(config).parent_path().c_str(), &status) != 0)
+    return errno == ENOENT || errno == ENOTDIR ? "does not exist"
+                                               : std::string("cannot be reached (") + std::strerror(errno) + ")";
+  return S_ISDIR(status.st_mode) ? "" : "is not a folder";
+}
+
+void make_settings_folders(const std::filesystem::path& config, const std::filesystem::path& app) {
+  for (const auto& folder : {config, app}) {
     struct stat status {};
-    if (::stat(partial.c_str(), &status) == 0 && S_ISDIR(status.st_mode)) continue;
-    if (::mkdir(partial.c_str(), 0700) != 0 && errno != EEXIST) fail("cannot create folder", partial, errno);
+    if (::stat(folder.c_str(), &status) == 0 && S_ISDIR(status.st_mode)) continue;
+    if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) fail("cannot create folder", folder, errno);
   }
 }
 
@@ -153,6 +163,7 @@ FileContent read_file(const Target& file) {
     ::close(descriptor);
     return {FileContent::Outcome::unreadable, {}};
   }
+  content.frozen = (status.st_mode & S_IWUSR) == 0;
   content.bytes.reserve(static_cast<std::size_t>(status.st_size));
   char buffer[16384];
   for (;;) {

@@ -45,8 +45,18 @@ struct AppFolder {
 // in its place is followed only when this user made it.
 AppFolder open_app_folder(const std::filesystem::path& folder);
 
-// Creates each missing folder of the path with mode 0700.
-void make_folders(const std::filesystem::path& folder);
+// The config folder without a trailing separator ("/x/.config/" is "/x/.config").
+std::filesystem::path without_trailing_separator(const std::filesystem::path& folder);
+
+// Why the folder that holds the config folder (the home folder for
+// ~/.config) cannot hold it ("does not exist", "is not a folder", "cannot be
+// reached (...)"), or empty when it can. That folder belongs to the account, not to this program, so it
+// is never made.
+std::string unusable_parent(const std::filesystem::path& config);
+
+// Creates the config folder, then the application's folder in it, each with
+// mode 0700 when missing; nothing above the config folder.
+void make_settings_folders(const std::filesystem::path& config, const std::filesystem::path& app);
 
 // The file that is read and written: the file itself, or, when it is a
 // symbolic link (the app folder is this user's own, so the user made it),
@@ -60,6 +70,8 @@ Target file_target(const Folder& folder, const std::string& name);
 struct FileContent {
   enum class Outcome { read, missing, unreadable } outcome;
   std::string bytes;
+  // The file was read and its owner's write bit is off: the user froze it.
+  bool frozen = false;
 };
 
 // Never blocks (a FIFO in its place counts as unreadable), never follows a

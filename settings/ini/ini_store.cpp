@@ -17,8 +17,8 @@ namespace {
 
 const std::string file_name = "settings.ini";
 
-// A write into a folder that was refused: said once for the folder, not
-// again for every key.
+// A write refused for a reason said once (a folder that is not used, a
+// missing home folder), not again for every key.
 class FolderRefused : public WriteError {
  public:
   using WriteError::WriteError;
@@ -48,11 +48,27 @@ IniStore::~IniStore() = default;
 IniStore::IniStore(IniStore&&) noexcept = default;
 IniStore& IniStore::operator=(IniStore&&) noexcept = default;
 
+std::optional<std::filesystem::path> IniStore::config_folder() const {
+  auto config = options_.config_folder ? options_.config_folder : user_config_folder();
+  if (config) config = without_trailing_separator(*config);
+  return config;
+}
+
 std::optional<std::filesystem::path> IniStore::app_folder(std::string_view app) const {
   if (!usable_as_folder_name(app)) return std::nullopt;
-  const auto config = options_.config_folder ? options_.config_folder : user_config_folder();
+  const auto config = config_folder();
   if (!config) return std::nullopt;
   return *config / std::string(app);
+}
+
+std::string IniStore::unusable_home(const std::filesystem::path& config) {
+  std::string reason = unusable_parent(config);
+  if (!reason.empty() && missing_said_ != config) {
+    missing_said_ = config;
+    say(std::string(application) + ": the folder " + config.parent_path().string() + " " + reason +
+        ", so no setting is read or saved (the settings folder " + config.string() + " would be made in it)");
+  }
+  return reason;
 }
 
 std::optional<std::filesystem::path> IniStore::file_path(std::string_view app) const {
@@ -78,7 +94,7 @@ void IniStore::say_refused(const std::filesystem::path& folder, const std::strin
 
 std::string IniStore::read(std::string_view app, std::string_view section, std::string_view key,
                            std::int16_t fallback) {
-  if (const auto path = app_folder(app)) {
+  if (const auto path = app_folder(app); path && unusable_home(path->parent_path()).empty()) {
     AppFolder opened = open_app_folder(*path);
     if (opened.outcome == AppFolder::Outcome::refused) say_refused(*path, opened.reason);
     if (opened.outcome == AppFolder::Outcome::open) {
@@ -112,7 +128,9 @@ void IniStore::write_or_throw(std::string_view app, std::string_view section, st
                               std::string_view text) {
   const auto path = app_folder(app);
   if (!path) throw WriteError("no folder for the settings of " + escape_section(app));
-  make_folders(*path);
+  if (const std::string reason = unusable_home(path->parent_path()); !reason.empty())
+    throw FolderRefused("the folder " + path->parent_path().parent_path().string() + " " + reason);
+  make_settings_folders(path->parent_path(), *path);
   AppFolder opened = open_app_folder(*path);
   if (opened.outcome == AppFolder::Outcome::refused) {
     say_refused(*path, opened.reason);
@@ -129,6 +147,8 @@ void IniStore::write_or_throw(std::string_view app, std::string_view section, st
     throw WriteError("cannot read " + file.string() + ", so it is left as it is");
   Document document = Document::parse(std::move(old.bytes));
   if (!document.set(section, key, text) && old.outcome == FileContent::Outcome::read) return;  // already stored
+  // Replacing it would make it writable again, against the user's wish.
+  if (old.frozen) throw WriteError(file.string() + " is read-only (its owner's write bit is off), so it is left as it is");
   // A file this store would refuse to read back would lose every setting.
   if (document.render().size() > max_file_size)
     throw WriteError(file.string() + " would grow beyond " + std::to_string(max_file_size) +

@@ -61,8 +61,8 @@ now_ms() { echo $(($(date +%s%N) / 1000000)); }
 # --- A display and a window manager ----------------------------------------
 
 # start_x [WIDTHxHEIGHT [XVFB ARGS...]]: a fresh Xvfb on a free display
-# number, DISPLAY exported; 96 dpi unless the arguments say -dpi (Xvfb's own
-# default is 100, which no desktop reports). Other sessions may hold numbers this one cannot
+# number, DISPLAY exported, x_pid its process; 96 dpi unless the arguments
+# say -dpi (Xvfb's own default is 100, which no desktop reports). Other sessions may hold numbers this one cannot
 # see as lock files, so a number counts as ours only once our own server is
 # up and still running on it. -noreset: a server that resets whenever its last
 # client leaves refuses the clients that arrive meanwhile, and the checks
@@ -84,6 +84,7 @@ start_x() {
     }
     if wait_for 10 ours && sleep 0.3 && kill -0 "$xvfb" 2>/dev/null; then
       remember "$xvfb"
+      x_pid=$xvfb
       export DISPLAY=":$n"
       return 0
     fi

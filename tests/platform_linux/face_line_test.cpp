@@ -64,6 +64,8 @@ TEST(FaceLine, DumbTerminalGetsNoEscapeSequences) {
   all += line.closed();
   EXPECT_EQ(all.find('\x1b'), std::string::npos);
   EXPECT_EQ(line.closed(), "\r\n");
+  // Once closed (or suspended) the next caption starts a fresh line: no blanks.
+  EXPECT_EQ(line.caption("KQ", 10), "\rKQ");
 }
 
 TEST(FaceLine, OtherOutputGetsOneWholeLinePerCaption) {

@@ -272,6 +272,89 @@ TEST_F(IniStoreTest, AReadOnlyFolderLosesNothing) {
   EXPECT_EQ(file_text(file), hand_edited);
 }
 
+TEST_F(IniStoreTest, AFileTheUserFrozeIsReadButNeverReplaced) {
+  // The owner's write bit decides, whoever runs the program (the superuser
+  // too), and also for the file at the end of a link.
+  const struct {
+    mode_t mode;
+    bool linked;
+    bool frozen;
+  } cases[] = {{0400, false, true}, {0444, false, true}, {0500, false, true}, {0400, true, true},
+               {0600, false, false}, {0644, true, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.mode) + (c.linked ? " linked" : ""));
+    std::filesystem::remove_all(config);
+    std::filesystem::create_directories(folder);
+    const std::filesystem::path real = c.linked ? folder / "dotfiles.ini" : file;
+    put_file(real, hand_edited);
+    if (c.linked) std::filesystem::create_symlink("dotfiles.ini", file);
+    ASSERT_EQ(::chmod(real.c_str(), c.mode), 0);
+    const ino_t inode = inode_of(real);
+    said.clear();
+    IniStore ini = store();
+    EXPECT_EQ(ini.read(application, section, "MAIN_Left", 0), "1");
+    ini.write(application, section, "MAIN_Left", "1");  // no change: nothing to refuse
+    EXPECT_TRUE(said.empty());
+    if (!c.frozen) {
+      ini.write(application, section, "MAIN_Top", "2");
+      EXPECT_EQ(ini.read(application, section, "MAIN_Top", 0), "2");
+      continue;
+    }
+    EXPECT_THROW(ini.write(application, section, "MAIN_Top", "2"), WriteError);
+    EXPECT_THROW(ini.write(application, section, "AUTOSTART_TICKBOX", "0"), WriteError);
+    EXPECT_EQ(file_text(real), hand_edited);
+    EXPECT_EQ(mode_of(real), c.mode);
+    EXPECT_EQ(inode_of(real), inode);
+    EXPECT_EQ(std::filesystem::is_symlink(file), c.linked);
+    EXPECT_EQ(litter().size(), c.linked ? 1u : 0u);  // the link's target only
+    ASSERT_EQ(said.size(), 2u);
+    EXPECT_TRUE(said[0].starts_with("KQ_REZ: cannot save MAIN_Top: " + real.string() + " is read-only")) << said[0];
+    EXPECT_TRUE(said[1].starts_with("KQ_REZ: cannot save AUTOSTART_TICKBOX: ")) << said[1];
+  }
+}
+
+TEST_F(IniStoreTest, OnlyTheConfigFolderAndItsAppFolderAreMade) {
+  // The config folder's own folder (the home folder) is the account's: when
+  // it is missing nothing is made, that is said once, and nothing is saved.
+  const std::filesystem::path home = temp.path() / "home";
+  struct {
+    const char* name;
+    std::filesystem::path config;
+    bool home_there;
+    std::filesystem::path missing;  // the folder said to be missing; none: the folders are made
+  } cases[] = {{"home there", home / ".config", true, {}},
+               {"trailing separator", home / ".config/", true, {}},
+               {"home missing", home / ".config", false, home},
+               {"two levels missing", home / "a" / "config", true, home / "a"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove_all(home);
+    if (c.home_there) std::filesystem::create_directory(home);
+    said.clear();
+    IniOptions options;
+    options.config_folder = c.config;
+    options.program_name = [] { return std::string(section); };
+    options.report = [this](std::string_view line) { said.emplace_back(line); };
+    IniStore ini(std::move(options));
+    EXPECT_EQ(ini.read(application, section, "MAIN_Left", 7), "7");
+    if (c.missing.empty()) {
+      ini.write(application, section, "MAIN_Left", "5");
+      EXPECT_EQ(ini.read(application, section, "MAIN_Left", 7), "5");
+      EXPECT_EQ(mode_of(home / ".config"), 0700u);
+      EXPECT_EQ(mode_of(home / ".config" / "KQ_REZ"), 0700u);
+      EXPECT_TRUE(said.empty());
+      continue;
+    }
+    EXPECT_THROW(ini.write(application, section, "MAIN_Left", "5"), WriteError);
+    EXPECT_THROW(ini.write(application, section, "MAIN_Top", "5"), WriteError);
+    EXPECT_FALSE(std::filesystem::exists(c.missing));
+    ASSERT_EQ(said.size(), 1u);
+    EXPECT_EQ(said[0], "KQ_REZ: the folder " + c.missing.string() +
+                           " does not exist, so no setting is read or saved (the settings folder " +
+                           (c.missing / c.config.filename()).string() + " would be made in it)");
+  }
+}
+
 TEST_F(IniStoreTest, AFullDiskLosesNothing) {
   seed(hand_edited);
   const int outcome = in_child([&] {
@@ -398,7 +481,8 @@ TEST_F(IniStoreTest, TheNativeStoreFindsItsFolderInTheEnvironment) {
   native->write(application, native->current_section(), "MAIN_Left", "1");
   EXPECT_TRUE(std::filesystem::exists(temp.path() / "xdg" / "KQ_REZ" / "settings.ini"));
 
-  // A relative XDG path is ignored for ~/.config.
+  // A relative XDG path is ignored for ~/.config (in a home that exists).
+  std::filesystem::create_directory(temp.path() / "home");
   ::setenv("XDG_CONFIG_HOME", "relative", 1);
   ::setenv("HOME", (temp.path() / "home").c_str(), 1);
   native->write(application, native->current_section(), "MAIN_Left", "2");

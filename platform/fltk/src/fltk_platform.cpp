@@ -9,6 +9,7 @@
 #include <cmath>
 #include <utility>
 
+#include "connection_loss.hpp"
 #include "kq/platform/fltk/fltk_platform.hpp"
 #include "kq/platform/linux/behaviour.hpp"
 #include "kq/platform/program_icon.hpp"
@@ -61,7 +62,10 @@ FltkPlatform::FltkPlatform(Display* display)
   Fl::add_system_handler(&FltkPlatform::on_x_event, this);
 }
 
-FltkPlatform::~FltkPlatform() { Fl::remove_system_handler(&FltkPlatform::on_x_event); }
+FltkPlatform::~FltkPlatform() {
+  watch_connection(nullptr);
+  Fl::remove_system_handler(&FltkPlatform::on_x_event);
+}
 
 std::unique_ptr<WindowPeer> FltkPlatform::create_peer(Window& window, Window* owner) {
   return std::make_unique<FltkWindowPeer>(*this, window, owner);
@@ -225,7 +229,9 @@ std::unique_ptr<Platform> open_fltk_platform() {
   if (display == nullptr) return nullptr;
   fl_open_display(display);
   XSetErrorHandler(ignore_x_error);
-  return std::make_unique<FltkPlatform>(display);
+  auto platform = std::make_unique<FltkPlatform>(display);
+  watch_connection(platform.get());
+  return platform;
 }
 
 }  // namespace kq::platform::fltk

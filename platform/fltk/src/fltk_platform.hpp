@@ -51,6 +51,10 @@ class FltkPlatform final : public Platform {
   void forget_timers(const Window& window);
   void peer_created(FltkWindowPeer& peer);
   void peer_destroyed(FltkWindowPeer& peer);
+  // False once the X connection is lost: nothing may be sent to the display.
+  bool connected() const { return connected_; }
+  // The X connection is lost: every loaded window unloads, the newest first.
+  void end_session();
   // Runs the peer's double-click behaviour once FLTK is done with the click.
   void defer_double_click(FltkWindowPeer& peer) { deferred_double_click_ = &peer; }
 
@@ -69,6 +73,7 @@ class FltkPlatform final : public Platform {
   std::deque<std::string> font_names_;  // FLTK keeps the pointers
   std::vector<FltkWindowPeer*> peers_;
   FltkWindowPeer* deferred_double_click_ = nullptr;
+  bool connected_ = true;
 };
 
 }  // namespace kq::platform::fltk

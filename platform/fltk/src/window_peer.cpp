@@ -293,7 +293,7 @@ void FltkWindowPeer::window_state_changed() {
 void FltkWindowPeer::close() {
   platform_.forget_timers(window_);
   shown_ = false;
-  native_->hide();
+  if (platform_.connected()) native_->hide();
 }
 
 void FltkWindowPeer::user_double_click() {

@@ -15,16 +15,21 @@ constexpr std::array stop_signals{SIGINT, SIGTERM, SIGHUP};
 int pipe_fds[2] = {-1, -1};
 volatile sig_atomic_t stop_requested = 0;
 struct sigaction previous[stop_signals.size()];
+struct sigaction previous_pipe;
 
 extern "C" void on_stop_signal(int) {
-  int saved = errno;
   stop_requested = 1;
+  wake_loop_from_handler();
+}
+
+}  // namespace
+
+void wake_loop_from_handler() {
+  int saved = errno;
   char byte = 1;
   [[maybe_unused]] auto written = write(pipe_fds[1], &byte, 1);
   errno = saved;
 }
-
-}  // namespace
 
 StopSignals::StopSignals() {
   if (pipe2(pipe_fds, O_CLOEXEC | O_NONBLOCK) != 0) pipe_fds[0] = pipe_fds[1] = -1;
@@ -34,10 +39,15 @@ StopSignals::StopSignals() {
   action.sa_flags = SA_RESTART;
   for (std::size_t i = 0; i < stop_signals.size(); ++i)
     sigaction(stop_signals[i], &action, &previous[i]);
+  struct sigaction ignore {};
+  ignore.sa_handler = SIG_IGN;
+  sigemptyset(&ignore.sa_mask);
+  sigaction(SIGPIPE, &ignore, &previous_pipe);
 }
 
 StopSignals::~StopSignals() {
   for (std::size_t i = 0; i < stop_signals.size(); ++i) sigaction(stop_signals[i], &previous[i], nullptr);
+  sigaction(SIGPIPE, &previous_pipe, nullptr);
   for (int& fd : pipe_fds) {
     if (fd >= 0) close(fd);
     fd = -1;

@@ -72,7 +72,8 @@ std::string FaceLine::caption(std::string_view caption, int columns) {
   return out;
 }
 
-std::string FaceLine::closed() const {
+std::string FaceLine::closed() {
+  drawn_ = 0;
   switch (output_) {
     case Output::lines: return "";
     case Output::dumb: return "\r\n";

@@ -1,18 +1,13 @@
 #include "kq/platform/term/term_platform.hpp"
 
-#include <sys/ioctl.h>
-#include <termios.h>
 #include <unistd.h>
 
 #include <array>
-#include <cstdlib>
-#include <optional>
-#include <string>
 #include <string_view>
 
 #include "kq/platform/linux/behaviour.hpp"
 #include "kq/platform/linux/face_loop.hpp"
-#include "kq/platform/term/face_line.hpp"
+#include "kq/platform/term/face_terminal.hpp"
 #include "kq/platform/window.hpp"
 
 namespace kq::platform::term {
@@ -20,49 +15,6 @@ namespace kq::platform::term {
 namespace {
 
 using linux_host::run_behaviour;
-
-void write_all(std::string_view text) {
-  while (!text.empty()) {
-    ssize_t written = ::write(STDOUT_FILENO, text.data(), text.size());
-    if (written <= 0) return;  // a closed terminal: nothing more to show
-    text.remove_prefix(static_cast<std::size_t>(written));
-  }
-}
-
-// The terminal's width now (it may change while the program runs), 0 when unknown.
-int terminal_columns() {
-  winsize size{};
-  if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0) return size.ws_col;
-  return 0;
-}
-
-Output stdout_kind() {
-  const char* term = std::getenv("TERM");
-  return output_kind(isatty(STDOUT_FILENO) != 0, term != nullptr ? term : "");
-}
-
-// Keys one at a time without echo, wherever the output goes; Ctrl-C still
-// raises SIGINT.
-class RawKeys {
- public:
-  RawKeys() {
-    if (!isatty(STDIN_FILENO) || tcgetattr(STDIN_FILENO, &saved_) != 0) return;
-    termios raw = saved_;
-    raw.c_lflag &= static_cast<tcflag_t>(~(ICANON | ECHO));
-    raw.c_cc[VMIN] = 1;
-    raw.c_cc[VTIME] = 0;
-    active_ = tcsetattr(STDIN_FILENO, TCSANOW, &raw) == 0;
-  }
-  ~RawKeys() {
-    if (active_) tcsetattr(STDIN_FILENO, TCSANOW, &saved_);
-  }
-  RawKeys(const RawKeys&) = delete;
-  RawKeys& operator=(const RawKeys&) = delete;
-
- private:
-  termios saved_{};
-  bool active_ = false;
-};
 
 class TermPlatform;
 
@@ -93,7 +45,7 @@ class TermPeer final : public WindowPeer {
 
 class TermPlatform final : public Platform {
  public:
-  TermPlatform() : line_(stdout_kind()) {}
+  TermPlatform() = default;
 
   std::unique_ptr<WindowPeer> create_peer(Window& window, Window* owner) override {
     Handle handle = next_handle_++;
@@ -109,10 +61,10 @@ class TermPlatform final : public Platform {
         run_behaviour([&] { main.deliver_close(); });
         if (main.closed()) break;
       }
-      if (quit_key_) {
+      if (quit_key_ || face_.output_gone()) {
         quit_key_ = false;
         run_behaviour([&] { main.deliver_close(); });
-        continue;
+        if (main.closed()) break;
       }
       wait_once();
     }
@@ -131,29 +83,15 @@ class TermPlatform final : public Platform {
   void timer_changed(Timer& timer, TimerSetting what) { loop_.timer_changed(timer, what); }
   void forget_timers(const Window& window) { loop_.forget_timers(window); }
 
-  void show_face(std::string_view caption) {
-    raw_keys_.emplace();
-    write_all(line_.shown());
-    face_shown_ = true;
-    show_caption(caption);
-  }
-
-  void show_caption(std::string_view caption) {
-    if (!face_shown_) return;
-    write_all(line_.caption(caption, line_.output() == Output::lines ? 0 : terminal_columns()));
-  }
-
-  void close_face() {
-    if (!face_shown_) return;
-    face_shown_ = false;
-    write_all(line_.closed());
-    raw_keys_.reset();
-  }
+  void show_face(std::string_view caption) { face_.show(caption); }
+  void show_caption(std::string_view caption) { face_.caption(caption); }
+  void close_face() { face_.close(); }
 
  private:
   // Sleeps until a key, a stop signal or the timers' once-a-second wake-up.
   void wait_once() {
-    if (loop_.sleep(keys_open_ ? STDIN_FILENO : -1)) read_keys();
+    if (loop_.sleep(keys_open_ ? face_.key_input() : -1)) read_keys();
+    face_.serve_job_control();
     loop_.serve_timers();
   }
 
@@ -168,14 +106,12 @@ class TermPlatform final : public Platform {
       if (buffer[i] == 'q' || buffer[i] == 'Q') quit_key_ = true;
   }
 
-  FaceLine line_;
-  bool face_shown_ = false;
   bool keys_open_ = true;
   bool quit_key_ = false;
   Handle next_handle_ = 1;
   Handle main_handle_ = no_window;
-  std::optional<RawKeys> raw_keys_;
   linux_host::FaceLoop loop_;
+  FaceTerminal face_;  // after the loop: gone first, while SIGPIPE is still ignored
 };
 
 TermPeer::~TermPeer() {

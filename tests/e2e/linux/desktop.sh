@@ -224,4 +224,40 @@ stored_is MAIN_Left 1440 && stored_is MAIN_Top 720 ||
   fail "stored $(ini_get "$settings" "$section" MAIN_Left), $(ini_get "$settings" "$section" MAIN_Top) at 192 DPI"
 say "outer frame at 192, 96 px and 588 x 200 px; stored 1440, 720 twips"
 
+echo "== the display goes away (the session ends): both windows saved, status 0"
+# Last: the display is gone afterwards. The About dialog is open and both
+# windows were moved; nothing is closed before the server stops.
+start_program
+xdotool windowmove "$main" 200 150 >/dev/null
+main_moved() { read -r x _ _ _ < <(client_geometry "$main") && near "$x" 200 40; }
+wait_for 5 main_moved || fail "the main window did not move: $(client_geometry "$main")"
+read -r _ _ _ height < <(client_geometry "$main")
+xdotool mousemove --window "$main" 20 $((height / 2)) click --repeat 2 --delay 120 1
+wait_for 10 window_exists '^KQ-DADEDED - ABOUT$' || fail "no About dialog"
+about=$(window_named '^KQ-DADEDED - ABOUT$')
+wait_for 10 framed "$about" || fail "no frame around the About dialog"
+xdotool windowmove "$about" 380 460 >/dev/null
+about_moved() { read -r x _ _ _ < <(client_geometry "$about") && near "$x" 380 40; }
+wait_for 5 about_moved || fail "the About dialog did not move: $(client_geometry "$about")"
+sleep 0.3
+read -r mx my _ _ < <(client_geometry "$main")
+read -r ml _ mt _ < <(frame_of "$main")
+read -r ax ay _ _ < <(client_geometry "$about")
+read -r al _ at _ < <(frame_of "$about")
+printf '[%s]\nMAIN_Height=1500\n' "$section" >"$settings"
+: >"$e2e_tmp/program.log"
+kill -TERM "$x_pid"
+wait_gone "$program_pid" 15 || fail "the program did not end when the display went away"
+status=0
+wait "$program_pid" || status=$?
+[ "$status" = 0 ] || fail "the program ended with status $status when the display went away: $(cat "$e2e_tmp/program.log")"
+stored_at MAIN $((mx - ml)) $((my - mt))
+stored_at ABOUT $((ax - al)) $((ay - at))
+[ "$(ini_get "$settings" "$section" AlwaysOnTop_TICKBOX)" = 1 ] && [ "$(ini_get "$settings" "$section" AUTOSTART_TICKBOX)" = 1 ] ||
+  fail "the options were not stored: $(cat "$settings")"
+[ "$(grep -c '' "$e2e_tmp/program.log")" = 1 ] && grep -q 'connection to the X display .* is lost' "$e2e_tmp/program.log" ||
+  fail "not one line on stderr: $(cat "$e2e_tmp/program.log")"
+say "status 0; stored MAIN at $(ini_get "$settings" "$section" MAIN_Left), $(ini_get "$settings" "$section" MAIN_Top), ABOUT at $(ini_get "$settings" "$section" ABOUT_Left), $(ini_get "$settings" "$section" ABOUT_Top), both options"
+say "$(cat "$e2e_tmp/program.log")"
+
 echo "desktop: all passed"

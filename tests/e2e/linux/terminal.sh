@@ -24,7 +24,14 @@ start_face() {
   remember "$(tmux_ display -p -t face '#{pid}')"
   wait_for 15 "$ready" || fail "no caption line: $(tmux_ capture-pane -p -t face)"
 }
-stop_face() { tmux_cleanup; }
+# Waits for the server to end: a new one started meanwhile would reach the
+# old one, which then goes away under it.
+stop_face() {
+  local server
+  server=$(tmux_ display -p '#{pid}' 2>/dev/null) || true
+  tmux_cleanup
+  [ -z "$server" ] || wait_gone "$server" 5 || true
+}
 screen_caption() { tmux_ capture-pane -p -t face | grep -m1 -E '^(KQ-DADEDED: |[0-9]+d, )' | sed 's/ *$//'; }
 caption_on_screen() { caption_seconds "$(screen_caption)" >/dev/null; }
 caption_begun() { [ -n "$(screen_caption)" ]; }
@@ -104,6 +111,131 @@ grep -vqE '^KQ-DADEDED: ([0-9]+d, [0-9]+h, [0-9]+m, [0-9]+s|TIMERS DISABLED !!!)
   fail "not one caption a line: $(cat -v "$e2e_tmp/lines.out")"
 [ -z "$(uniq -d "$e2e_tmp/lines.out")" ] || fail "a caption written twice: $(uniq -d "$e2e_tmp/lines.out")"
 say "$count lines, one per caption; q ended the program at once"
+stop_face
+
+# --- Job control, a reader that goes away, a frozen file, a missing home ---
+
+program_in_pane() { pgrep -s "$(ps -o sid= -p "$(tmux_ display -p -t face '#{pane_pid}')" | tr -d ' ')" -x kq-rez-v1; }
+state_of() { ps -o stat= -p "$1" 2>/dev/null | tr -d ' '; }
+stopped() { [[ $(state_of "$(program_in_pane)") == T* ]]; }
+cursor_shown() { [ "$(tmux_ display -p -t face '#{cursor_flag}')" = 1 ]; }
+title_is_caption() { caption_seconds "$(tmux_ display -p -t face '#{pane_title}')" >/dev/null; }
+taken() { ! cursor_shown && title_is_caption && caption_on_screen; }
+keys_written() {
+  for key in MAIN_Left MAIN_Top AlwaysOnTop_TICKBOX AUTOSTART_TICKBOX; do
+    [ -n "$(ini_get "$settings" "$section" $key)" ] || return 1
+  done
+}
+
+echo "== Ctrl-Z: the terminal back as it was while stopped; fg takes it again"
+# A shell with job control that restores no terminal modes of its own, so
+# the modes seen while the program is stopped are the ones it left.
+rm -f "$settings" "$e2e_tmp"/{stopped,go,stopped.stty}
+start_face 100 "bash -c \"set -m; '$program'; stty -a >'$e2e_tmp/stopped.stty'; touch '$e2e_tmp/stopped'; until [ -e '$e2e_tmp/go' ]; do sleep 0.1; done; fg\""
+wait_for 5 taken || fail "the face did not take the terminal"
+remember "$(program_in_pane)"
+tmux_ send-keys -t face C-z
+wait_for 10 test -e "$e2e_tmp/stopped" || fail "Ctrl-Z did not stop the program: $(pane_lines)"
+stopped || fail "the program is not stopped: state '$(state_of "$(program_in_pane)")'"
+modes=$(tr -s ' ;\n' '\n' <"$e2e_tmp/stopped.stty")
+grep -qx icanon <<<"$modes" && grep -qx echo <<<"$modes" ||
+  fail "line mode and echo not given back while stopped: $(grep -xE -- '-?(icanon|echo)' <<<"$modes" | tr '\n' ' ')"
+cursor_shown || fail "the cursor stays hidden while stopped"
+! title_is_caption || fail "the terminal's title keeps the caption while stopped: '$(tmux_ display -p -t face '#{pane_title}')'"
+say "stopped with line mode, echo, the cursor and the title given back"
+touch "$e2e_tmp/go"
+wait_for 5 taken || fail "fg did not take the terminal again: cursor $(tmux_ display -p -t face '#{cursor_flag}'), $(pane_lines)"
+tmux_ send-keys -t face q
+wait_for 10 ended || fail "q right after fg did not end the program"
+[ "$(cat "$e2e_tmp/status")" = 0 ] || fail "exit status $(cat "$e2e_tmp/status") after fg"
+keys_written || fail "the settings were not written after fg and q: $(cat "$settings" 2>&1)"
+say "fg: the caption redrawn, the cursor hidden; q ends it (status 0, settings written)"
+stop_face
+
+# An interactive shell, which keeps its own terminal modes.
+start_shell() {
+  tmux_ new-session -d -s face -x 100 -y 10 \
+    "env -u DISPLAY -u WAYLAND_DISPLAY XDG_CONFIG_HOME='$XDG_CONFIG_HOME' PS1='$ ' bash --norc --noprofile -i"
+  remember "$(tmux_ display -p -t face '#{pid}')"
+  prompt() { tmux_ capture-pane -p -t face | grep -q '^\$'; }
+  wait_for 10 prompt || fail "no shell prompt: $(pane_lines)"
+}
+fg_and_quit() {  # fg_and_quit WHAT: after fg, q ends the program with status 0
+  rm -f "$e2e_tmp/status"
+  tmux_ send-keys -t face "fg; echo \$? >'$e2e_tmp/status'" Enter
+  wait_for 5 taken || fail "$1: fg did not bring the face back: $(pane_lines)"
+  tmux_ send-keys -t face q
+  wait_for 10 ended || fail "$1: q after fg did not end the program (keys are not read one at a time)"
+  [ "$(cat "$e2e_tmp/status")" = 0 ] || fail "$1: exit status $(cat "$e2e_tmp/status")"
+}
+
+echo "== in an interactive shell: Ctrl-Z, fg, then q at once"
+start_shell
+tmux_ send-keys -t face "'$program'" Enter
+wait_for 10 taken || fail "no face: $(pane_lines)"
+remember "$(program_in_pane)"
+tmux_ send-keys -t face C-z
+wait_for 10 stopped || fail "Ctrl-Z did not stop the program"
+cursor_shown && ! title_is_caption || fail "stopped, the cursor or the title was not given back"
+fg_and_quit "Ctrl-Z"
+say "Ctrl-Z, fg, q: ended with status 0"
+stop_face
+
+echo "== started in the background: neither stopped nor drawing; fg shows it"
+start_shell
+tmux_ send-keys -t face "'$program' &" Enter
+wait_for 10 program_in_pane >/dev/null || fail "the program did not start"
+remember "$(program_in_pane)"  # a stopped one outlives its terminal
+sleep 2
+state=$(state_of "$(program_in_pane)")
+[[ $state != T* ]] || fail "stopped in the background (state $state): $(pane_lines)"
+cursor_shown && ! caption_begun || fail "the background job took the terminal: $(pane_lines)"
+say "in the background: running (state $state), the terminal left alone"
+fg_and_quit "background"
+say "fg: the face shows, q ends it with status 0"
+stop_face
+
+echo "== the reader goes away: closed like q, status 0"
+rm -f "$settings" "$e2e_tmp"/{head.out,pipe.status,pipe.err}
+piped() { [ -s "$e2e_tmp/pipe.status" ]; }
+start_face 100 "bash -c \"'$program' 2>'$e2e_tmp/pipe.err' | head -1 >'$e2e_tmp/head.out'; echo \\\${PIPESTATUS[0]} >'$e2e_tmp/pipe.status'\"" piped
+[ "$(cat "$e2e_tmp/pipe.status")" = 0 ] || fail "with its reader gone the program ended with status $(cat "$e2e_tmp/pipe.status")"
+grep -qE '^KQ-DADEDED: ' "$e2e_tmp/head.out" || fail "the reader got no caption: $(cat -v "$e2e_tmp/head.out")"
+keys_written || fail "the close-time writes were not made: $(cat "$settings" 2>&1)"
+[ ! -s "$e2e_tmp/pipe.err" ] || fail "said on stderr: $(cat "$e2e_tmp/pipe.err")"
+say "'$(cat "$e2e_tmp/head.out")' read, then the program closed: status 0, settings written"
+stop_face
+
+echo "== a settings file the user froze (0400): read, never replaced"
+printf '; frozen by hand\n[%s]\nAUTOSTART_TICKBOX=0\n' "$section" >"$settings"
+chmod 0400 "$settings"
+cp -p "$settings" "$e2e_tmp/frozen"
+inode=$(stat -c %i "$settings")
+disabled() { [ "$(screen_caption)" = "KQ-DADEDED: TIMERS DISABLED !!!" ]; }
+start_face 100 "'$program' 2>'$e2e_tmp/frozen.err'" disabled
+tmux_ send-keys -t face q
+wait_for 10 ended || fail "q did not end the program"
+[ "$(cat "$e2e_tmp/status")" = 0 ] || fail "exit status $(cat "$e2e_tmp/status")"
+cmp -s "$settings" "$e2e_tmp/frozen" && [ "$(stat -c '%a %i' "$settings")" = "400 $inode" ] ||
+  fail "the frozen file was changed: $(stat -c '%a %i' "$settings") $(cat "$settings")"
+[ "$(ls -A "$(dirname "$settings")")" = settings.ini ] || fail "left in the folder: $(ls -A "$(dirname "$settings")")"
+refused=$(grep -c 'cannot save .*read-only' "$e2e_tmp/frozen.err" || true)
+[ "$refused" = 3 ] && [ "$(grep -c '' "$e2e_tmp/frozen.err")" = 3 ] ||
+  fail "not one line for each refused key: $(cat "$e2e_tmp/frozen.err")"
+say "AUTOSTART_TICKBOX=0 read; the file kept (0400, same inode); $refused keys refused on stderr"
+chmod 0600 "$settings"
+stop_face
+
+echo "== HOME missing: nothing made, said once, no setting saved"
+ghost="$e2e_tmp/ghost"
+start_face 100 "env -u XDG_CONFIG_HOME HOME='$ghost' '$program' 2>'$e2e_tmp/ghost.err'"
+tmux_ send-keys -t face q
+wait_for 10 ended || fail "q did not end the program"
+[ "$(cat "$e2e_tmp/status")" = 0 ] || fail "exit status $(cat "$e2e_tmp/status")"
+[ ! -e "$ghost" ] || fail "the missing home was made: $(find "$ghost")"
+[ "$(grep -c '' "$e2e_tmp/ghost.err")" = 1 ] && grep -q "$ghost does not exist" "$e2e_tmp/ghost.err" ||
+  fail "not said once: $(cat "$e2e_tmp/ghost.err")"
+say "$(cat "$e2e_tmp/ghost.err")"
 stop_face
 
 echo "terminal: all passed"

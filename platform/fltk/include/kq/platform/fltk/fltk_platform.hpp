@@ -15,7 +15,9 @@
 // manager only when it changes; the tick count from CLOCK_BOOTTIME; the
 // keeper's foreground window from _NET_ACTIVE_WINDOW and topmost/not topmost
 // as _NET_WM_STATE_ABOVE client messages; SIGINT/SIGTERM/SIGHUP close the
-// main window normally.
+// main window normally; a lost X connection (the session ends) unloads every
+// window from its last known geometry, says so on stderr and ends with
+// status 0.
 //
 // Lacks: visible text fields take no typing (no design shows one); the
 // greyed tick-box value 2 shows as a grey tick; Shift+Tab moves nowhere;

@@ -2,6 +2,8 @@
 // SIGINT, SIGTERM and SIGHUP close the main window normally (its unload
 // behaviour writes the settings) instead of killing the process. The handler
 // only sets a flag and writes a byte to a pipe that the event loop watches.
+// SIGPIPE is ignored meanwhile: a reader or a display that goes away shows
+// as a failed write (EPIPE), which the faces answer by closing normally.
 
 namespace kq::platform::linux_host {
 
@@ -16,5 +18,9 @@ class StopSignals {
   bool requested() const;  // a signal has come (stays true)
   void drain() const;      // empties the pipe
 };
+
+// Wakes the loop from another signal handler (async-signal-safe), without
+// asking it to stop.
+void wake_loop_from_handler();
 
 }  // namespace kq::platform::linux_host

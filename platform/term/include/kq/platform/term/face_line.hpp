@@ -36,8 +36,9 @@ class FaceLine {
   std::string shown() const;
   // One caption at the terminal's current width (0: unknown).
   std::string caption(std::string_view caption, int columns);
-  // The cursor and the terminal's title back, and the line ended.
-  std::string closed() const;
+  // The cursor and the terminal's title back, and the line ended: the next
+  // caption starts a fresh line.
+  std::string closed();
 
  private:
   Output output_;

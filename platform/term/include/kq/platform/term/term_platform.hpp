@@ -9,7 +9,11 @@
 // after a carriage return and nothing else is sent; on output that is not a
 // terminal, one line per caption change. `q` (or Q), read key by key whenever
 // the input is a terminal, and Ctrl-C, SIGTERM and SIGHUP close the main
-// window normally, so its unload behaviour writes the settings. Placement is
+// window normally, so its unload behaviour writes the settings, and so does
+// output that goes away (a pipe whose reader ended, a terminal hung up); a
+// full disk only loses captions. Ctrl-Z gives the terminal back as it was
+// (modes, cursor, title) and stops; `fg` takes it again and redraws at once;
+// in the background the face leaves the terminal alone. Placement is
 // kept as set and read back unchanged. Timers as on the desktop (served
 // together once a second, just after the tick count passes each whole
 // second); tick count from CLOCK_BOOTTIME. The keeper finds

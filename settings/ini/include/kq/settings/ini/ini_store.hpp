@@ -10,6 +10,13 @@
 // settings.ini that is a symbolic link (to a dotfiles repository, say) is
 // followed, and the file at its end is the one locked and replaced.
 //
+// Only the config folder and KQ_REZ/ in it are made (0700) when missing: the
+// folder that holds the config folder (the home folder) is the account's, so
+// when it is missing that is said once and nothing is read or saved. A
+// settings.ini whose owner's write bit is off has been frozen by its user: it
+// is read, and every write that would change it is refused and said, never
+// replaced.
+//
 // Reading takes no lock: the file is only ever replaced whole, by rename, so a
 // reader sees the old file or the new one. Writing is a read-modify-write of
 // the whole file under an advisory lock on the folder of the file written,
@@ -88,7 +95,10 @@ class IniStore final : public Store {
   std::optional<std::filesystem::path> file_path(std::string_view app) const;
 
  private:
+  std::optional<std::filesystem::path> config_folder() const;
   std::optional<std::filesystem::path> app_folder(std::string_view app) const;
+  // Why the config folder cannot be made (said once), or empty.
+  std::string unusable_home(const std::filesystem::path& config);
   void write_or_throw(std::string_view app, std::string_view section, std::string_view key, std::string_view text);
   void say(const std::string& line) const;
   void say_refused(const std::filesystem::path& folder, const std::string& reason);
@@ -96,6 +106,7 @@ class IniStore final : public Store {
   IniOptions options_;
   std::unique_ptr<LockPatience> patience_;
   std::optional<std::filesystem::path> refusal_said_;
+  std::optional<std::filesystem::path> missing_said_;
 };
 
 // $XDG_CONFIG_HOME when absolute, else $HOME/.config, else the password

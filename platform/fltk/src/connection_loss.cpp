@@ -1,0 +1,55 @@
+#include "connection_loss.hpp"
+
+#include <X11/Xlib.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+#include "fltk_platform.hpp"
+#include "kq/platform/linux/behaviour.hpp"
+#include "kq/platform/window.hpp"
+#include "window_peer.hpp"
+
+namespace kq::platform::fltk {
+
+namespace {
+
+FltkPlatform* watched = nullptr;
+
+[[noreturn]] int on_connection_lost(Display* display) {
+  // A second loss, from a call made while the windows close, ends at once.
+  static bool ending = false;
+  if (!ending && watched != nullptr) {
+    ending = true;
+    watched->end_session();
+    std::fprintf(stderr, "kq-rez-v1: the connection to the X display \"%s\" is lost; "
+                 "the windows were closed as at the end of a session\n", DisplayString(display));
+  }
+  // Every setting is synced already. Exit handlers and destructors are
+  // skipped: the toolkit's would talk to the display that is gone.
+  std::fflush(nullptr);
+  ::_exit(0);
+}
+
+}  // namespace
+
+void watch_connection(FltkPlatform* platform) {
+  watched = platform;
+  XSetIOErrorHandler(on_connection_lost);
+}
+
+// As on Windows: the newest window (an open About dialog) first, whether or
+// not its owner takes input. The peers keep to the geometry last seen.
+void FltkPlatform::end_session() {
+  connected_ = false;
+  const std::vector<FltkWindowPeer*> newest_first(peers_.rbegin(), peers_.rend());
+  for (FltkWindowPeer* peer : newest_first) {
+    if (std::find(peers_.begin(), peers_.end(), peer) == peers_.end()) continue;  // gone meanwhile
+    Window& window = peer->window();
+    if (window.loaded()) linux_host::run_behaviour([&] { window.unload(); });
+  }
+}
+
+}  // namespace kq::platform::fltk
