@@ -6,7 +6,7 @@
 # README's table and docs/desktop-*.png.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
-[ "$(uname -s)" = Linux ] || { echo "not Linux: skipped"; exit 0; }
+[ "$(uname -s)" = Linux ] || { echo "skip: all (not Linux)"; exit 0; }
 
 cmake --preset release >/dev/null
 timeout 1200 cmake --build --preset release --target kq-rez-v1 kq-wm-poke --parallel 2 >/dev/null
@@ -21,11 +21,11 @@ failed=0
 for entry in "${desktops[@]}"; do
   name=${entry%%:*} needs=${entry#*:}
   if ! command -v "$needs" >/dev/null; then
-    echo "desktop $name: skip ($needs is not installed)"
+    echo "skip: desktop $name ($needs is not installed)"
     continue
   fi
   if [ "$name" = weston ] && ! unshare --mount --net true 2>/dev/null; then
-    echo "desktop $name: skip (no private namespace for XWayland's display number)"
+    echo "skip: desktop $name (no private namespace for XWayland's display number)"
     continue
   fi
   start=$SECONDS
