@@ -34,6 +34,8 @@ case_ "a quiet step that fails" 2 $'building\n' \
   "FAILED, exit 2" "0 passed, 1 failed, 0 skipped" "failed: step"
 case_ "a step that skips everything and exits 0" 0 $'skip: all (not Linux)\n' \
   skipped "0 passed, 0 failed, 1 skipped" "skipped: step (not Linux)"
+case_ "a whole skip without a reason" 0 $'skip: all\n' \
+  skipped "0 passed, 0 failed, 1 skipped" "skipped: step"
 case_ "a step that skips one desktop" 0 \
   $'desktop openbox: pass in 9 s\nskip: desktop weston (no private namespace)\n' \
   passed "1 passed, 0 failed, 1 skipped" "skipped: step: desktop weston (no private namespace)"
