@@ -8,7 +8,8 @@ endif()
 set(KQ_PACKAGE_CONTACT "KQ-DADEDED developers <kq-dadeded@example.org>"
     CACHE STRING "The Debian package's maintainer, \"Name <address>\"")
 
-# Debian wants a changelog in every package, compressed without a time stamp.
+# Debian wants a changelog in every package.
+include(KqGzip)
 set(kq_changelog ${CMAKE_BINARY_DIR}/package/changelog)
 file(WRITE ${kq_changelog}
 "kq-dadeded (${PROJECT_VERSION}) unstable; urgency=low
@@ -17,10 +18,7 @@ file(WRITE ${kq_changelog}
 
  -- ${KQ_PACKAGE_CONTACT}  Mon, 01 Dec 2025 00:00:00 +0000
 ")
-execute_process(COMMAND gzip -9nf ${kq_changelog} RESULT_VARIABLE kq_gzip_result)
-if(NOT kq_gzip_result EQUAL 0)
-  message(FATAL_ERROR "gzip could not compress ${kq_changelog}")
-endif()
+kq_gzip(${kq_changelog})
 install(FILES ${kq_changelog}.gz DESTINATION ${CMAKE_INSTALL_DOCDIR})
 
 set(CPACK_GENERATOR DEB)
@@ -31,6 +29,7 @@ set(CPACK_PACKAGE_DESCRIPTION "KQ-DADEDED shows how long the machine has been ru
 second, in the title bar of one narrow window, or on a terminal line where
 no display opens. It keeps its window positions and two options per user.")
 set(CPACK_PACKAGE_CONTACT ${KQ_PACKAGE_CONTACT})
+set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# The Debian package: builds it (run preset, CPack), has lintian check it,
-# checks its dependencies are met here, installs it into a scratch root and
-# proves the installed program starts and shows a caption. The icons it
-# installs must be the Windows icon's drawings, pixel for pixel.
+# The Debian package: builds it (run preset, CPack), has lintian check it
+# (no error, no warning), checks its dependencies are met here, installs it
+# into a scratch root and proves the installed program starts and shows a
+# caption. The icons it installs must be the Windows icon's drawings, pixel
+# for pixel.
 # KQ_PACKAGE_DPKG=1 also installs it for real with dpkg -i and removes it
 # again (for a throw-away machine).
 set -euo pipefail
@@ -19,10 +20,10 @@ deb=$(ls build/run/kq-dadeded_*.deb)
 echo "package: $deb, $(stat -c %s "$deb") bytes"
 
 lintian_rc=0
-tags=$(lintian --fail-on error --suppress-tags no-manual-page "$deb" 2>&1) || lintian_rc=$?
+tags=$(lintian --fail-on error,warning "$deb" 2>&1) || lintian_rc=$?
 grep -v 'running with root privileges' <<<"$tags" || true
-[ $lintian_rc -eq 0 ] || fail "lintian reports errors"
-echo "lintian: no errors"
+[ $lintian_rc -eq 0 ] || fail "lintian reports errors or warnings"
+echo "lintian: no errors, no warnings"
 
 # Every dependency dpkg-shlibdeps found is installed here, in a version that meets it.
 depends=$(dpkg-deb -f "$deb" Depends)
@@ -40,7 +41,7 @@ echo "Depends (from dpkg-shlibdeps) met: $depends"
 
 dpkg-deb -x "$deb" "$scratch/root"
 root=$scratch/root
-for file in usr/bin/kq-rez-v1 usr/share/applications/kq-dadeded.desktop \
+for file in usr/bin/kq-rez-v1 usr/share/applications/kq-dadeded.desktop usr/share/man/man1/kq-rez-v1.1.gz \
             usr/share/doc/kq-dadeded/README.md usr/share/doc/kq-dadeded/copyright usr/share/doc/kq-dadeded/changelog.gz; do
   [ -f "$root/$file" ] || fail "no /$file in the package"
 done
@@ -60,7 +61,7 @@ for pair in 16:0:1 24:1:1 32:0:2 48:1:2 256:0:16; do
   differ=$(compare -metric AE "$png" "$scratch/ico-$size.png" null: 2>&1 || true)
   [ "$differ" = 0 ] || fail "the ${size}x$size icon differs from app.ico in $differ pixels"
 done
-echo "installed: program, desktop entry, 5 icons equal to the Windows icon's drawings, README, copyright, changelog"
+echo "installed: program, desktop entry, manual page, 5 icons equal to the Windows icon's drawings, README, copyright, changelog"
 
 # The installed program starts and shows a caption: its terminal face with
 # no display, and one line on stderr when a display is set but cannot open.

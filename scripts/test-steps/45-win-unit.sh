@@ -3,8 +3,8 @@
 # exe is (static, size-optimised) and run under Wine: the registry store, the
 # functions bound by name, the exe's own throw helpers, and every test of the
 # code the Windows and Linux programs share. A virtual X display lets the
-# tests create windows. The last line, "tally: P passed, F failed", is
-# CTest's count, which scripts/test.sh counts test by test.
+# tests create windows. The last line, "tally: P passed, F failed, S
+# skipped", is CTest's count, which scripts/test.sh counts test by test.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 . tests/e2e/lib.sh
@@ -26,11 +26,6 @@ start_x 1024x768
 start_wine_prefix
 say "Wine prefix ($WINE_ARCH) ready on display $DISPLAY"
 
-log=$e2e_tmp/ctest.log
 rc=0
-timeout 1800 ctest --preset "$preset" 2>&1 | tee "$log" || rc=$?
-tally=$(sed -n 's/^[0-9]*% tests passed, \([0-9]*\) tests\{0,1\} failed out of \([0-9]*\)$/\1 \2/p' "$log" | tail -n 1)
-[ -n "$tally" ] || fail "no CTest tally"
-read -r bad all <<<"$tally"
-echo "tally: $((all - bad)) passed, $bad failed"
+timeout 1800 scripts/ctest-tally.sh --preset "$preset" 2>&1 | tee "$e2e_tmp/ctest.log" || rc=$?
 exit "$rc"

@@ -4,7 +4,7 @@
 # tmux. Starts its own Xvfb on a free display; needs no display of its own.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
-[ "$(uname -s)" = Linux ] || { echo "not Linux: skipped"; exit 0; }
+[ "$(uname -s)" = Linux ] || { echo "skip: all (not Linux)"; exit 0; }
 
 cmake --preset release >/dev/null
 timeout 1200 cmake --build --preset release --target kq-rez-v1 kq-wm-poke --parallel 2

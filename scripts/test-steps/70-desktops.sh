@@ -7,7 +7,7 @@
 # KQ_DESKTOPS="NAME ..." runs only those.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
-[ "$(uname -s)" = Linux ] || { echo "skip: desktops (not Linux)"; exit 0; }
+[ "$(uname -s)" = Linux ] || { echo "skip: all (not Linux)"; exit 0; }
 
 cmake --preset release >/dev/null
 timeout 1200 cmake --build --preset release --target kq-rez-v1 kq-wm-poke kq-uptime-shim --parallel 2 >/dev/null
@@ -21,21 +21,19 @@ rm -rf "$out" && mkdir -p "$out"
 all=(openbox:openbox xfwm4:xfwm4 mutter:mutter kwin:kwin_x11 mutter-wayland:mutter kwin-wayland:kwin_wayland)
 desktops=()
 for entry in "${all[@]}"; do desktops+=("$entry" "${entry%%:*}-192dpi:${entry#*:}"); done
-failed=0
+failed=0 ran=0
 for entry in "${desktops[@]}"; do
   name=${entry%%:*} needs=${entry#*:}
   [ -z "${KQ_DESKTOPS:-}" ] || [[ " $KQ_DESKTOPS " == *" $name "* ]] || continue
   if ! command -v "$needs" >/dev/null; then
-    echo "desktop $name: skip ($needs is not installed)"
     echo "skip: desktop $name ($needs is not installed)"
     continue
   fi
   if [[ $name == *-wayland* ]] && ! unshare --mount --net true 2>/dev/null; then
-    echo "desktop $name: skip (no private namespace for XWayland's display)"
     echo "skip: desktop $name (no private namespace for XWayland's display)"
     continue
   fi
-  start=$SECONDS
+  start=$SECONDS ran=$((ran + 1))
   if timeout 150 bash tests/e2e/linux/desktops.sh "$name" "$program" "$poke" "$shim" "$out" >"$out/$name.log" 2>&1; then
     verdict=pass
   else
@@ -46,6 +44,7 @@ for entry in "${desktops[@]}"; do
   grep 'starting it again' "$out/$name.log" | sed 's/^ */    /' || true
   [ "$verdict" = pass ] || tail -5 "$out/$name.log" | sed 's/^/    /'
 done
+((ran > 0)) || { echo "skip: all (no desktop could run)"; exit 0; }
 bash tests/e2e/linux/desktops-table.sh "$out" >"$out/table.md"
 if [ "${KQ_UPDATE_DOCS:-}" = 1 ]; then
   rm -f docs/desktop-*.png
