@@ -104,6 +104,10 @@ std::optional<Cell> cell_by_name(std::string_view name);
 std::string_view register_name(Register reg);
 std::optional<Register> register_by_name(std::string_view name);
 
+// The cells' texts and the four registers, with the operations the stages run
+// on them. A number read from a cell, or written into one, is remembered with
+// its text until the text changes, so a stage does not parse again what it or
+// another stage has just written; nothing outside sees that memory.
 class Worksheet {
  public:
   Worksheet();  // every cell its initial text, every register 0
@@ -114,25 +118,29 @@ class Worksheet {
     numbers_[index(cell)] = {};
   }
 
-  // What the readings make of a cell's current text, remembered by the stages
-  // so that a text is not parsed again until it changes: any set_text forgets
-  // it. `whole` says the strict reading gives the value too (otherwise the
-  // strict reading has not been asked).
-  struct KnownNumber {
-    double value = 0;
-    bool whole = false;
-  };
-  std::optional<KnownNumber> known_number(Cell cell) const {
+  // The lenient reading of the cell's text (lenient_read): never fails.
+  double lenient_number(Cell cell) {
     const Memo& memo = numbers_[index(cell)];
-    if (!memo.known) return std::nullopt;
-    return KnownNumber{memo.value, memo.whole};
+    return memo.known ? memo.value : read_lenient(cell);
   }
-  void remember_number(Cell cell, KnownNumber number) {
-    numbers_[index(cell)] = {number.value, true, number.whole};
+  // The strict reading of the cell's text (strict_read), or nullopt.
+  std::optional<double> strict_number(Cell cell) const {
+    const Memo& memo = numbers_[index(cell)];
+    if (memo.known && memo.whole) return memo.value;
+    return read_strict(cell);
   }
-  void set_text(Cell cell, std::string_view text, KnownNumber number) {
-    cells_[index(cell)].assign(text);
-    remember_number(cell, number);
+
+  // The cell's text becomes the real text of value, which must be finite.
+  void write_real(Cell cell, double value);
+  // The cell's text becomes the integer text of value.
+  void write_integer(Cell cell, std::int64_t value);
+  void write_integer(Cell cell, std::uint64_t value);
+  void write_integer(Cell cell, std::int32_t value) { write_integer(cell, std::int64_t{value}); }
+  void write_integer(Cell cell, std::uint32_t value) { write_integer(cell, std::uint64_t{value}); }
+  // The text of `from`, unchanged, replaces that of `to`.
+  void copy(Cell from, Cell to) {
+    cells_[index(to)] = cells_[index(from)];
+    numbers_[index(to)] = numbers_[index(from)];
   }
 
   std::int32_t reg(Register r) const { return registers_[static_cast<std::size_t>(r)]; }
@@ -140,6 +148,12 @@ class Worksheet {
 
  private:
   static std::size_t index(Cell c) { return static_cast<std::size_t>(c); }
+  double read_lenient(Cell cell);
+  std::optional<double> read_strict(Cell cell) const;
+  void write_whole_number(Cell cell, std::string_view digits, double value, bool exact);
+
+  // What the readings make of a cell's current text: `whole` says the strict
+  // reading gives the value too (otherwise it has not been asked).
   struct Memo {
     double value = 0;
     bool known = false;
