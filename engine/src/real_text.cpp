@@ -9,7 +9,6 @@
 #include "kq/numbers/exact_decimal.hpp"
 #include "kq/numbers/number_syntax.hpp"
 #include "wide_integer.hpp"
-#include "written_number.hpp"
 
 namespace kq::engine {
 namespace {
@@ -184,9 +183,7 @@ std::string_view real_text(double value, RealTextBuffer& buffer) {
   return write_decimal(std::signbit(value), to_decimal(std::fabs(value)), buffer);
 }
 
-namespace detail {
-
-std::string_view real_text_and_reading(double value, RealTextBuffer& buffer, double& reads_as) {
+std::string_view real_text(double value, RealTextBuffer& buffer, double& reads_as) {
   if (value == 0.0) {
     reads_as = 0.0;
     buffer[0] = '0';
@@ -209,8 +206,6 @@ std::string_view real_text_and_reading(double value, RealTextBuffer& buffer, dou
   }
   return text;
 }
-
-}  // namespace detail
 
 std::string real_text(double value) {
   RealTextBuffer buffer;

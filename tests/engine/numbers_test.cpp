@@ -14,7 +14,6 @@
 #include <string>
 
 #include "kq/engine/numbers.hpp"
-#include "written_number.hpp"
 
 namespace kq::engine {
 namespace {
@@ -149,7 +148,7 @@ TEST(RealText, ReadsBackWithBothReadingsToTheFifteenDigitValue) {
     // what the stages remember instead of reading their own text again
     RealTextBuffer buffer;
     double reads_as = 0;
-    ASSERT_EQ(detail::real_text_and_reading(value, buffer, reads_as), text);
+    ASSERT_EQ(real_text(value, buffer, reads_as), text);
     ASSERT_EQ(reads_as, fifteen_digits) << text;
     if (std::isfinite(fifteen_digits)) {
       ASSERT_EQ(strict_read(text), fifteen_digits) << text;

@@ -3,10 +3,14 @@
 // Every intermediate result of the cascade lives here as text.
 
 #include <array>
+#include <charconv>
+#include <cmath>
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
+
+#include "kq/engine/numbers.hpp"
 
 namespace kq::engine {
 
@@ -120,21 +124,32 @@ class Worksheet {
 
   // The lenient reading of the cell's text (lenient_read): never fails.
   double lenient_number(Cell cell) {
-    const Memo& memo = numbers_[index(cell)];
-    return memo.known ? memo.value : read_lenient(cell);
+    Memo& memo = numbers_[index(cell)];
+    if (!memo.known) memo = {lenient_read(text(cell)), true, false};
+    return memo.value;
   }
   // The strict reading of the cell's text (strict_read), or nullopt.
   std::optional<double> strict_number(Cell cell) const {
     const Memo& memo = numbers_[index(cell)];
     if (memo.known && memo.whole) return memo.value;
-    return read_strict(cell);
+    return strict_read(text(cell));
   }
 
   // The cell's text becomes the real text of value, which must be finite.
-  void write_real(Cell cell, double value);
+  void write_real(Cell cell, double value) {
+    RealTextBuffer buffer;
+    double reads_as = 0;
+    cells_[index(cell)].assign(real_text(value, buffer, reads_as));
+    // Beyond the double range the strict reading fails; let it find that out.
+    numbers_[index(cell)] = {reads_as, true, std::isfinite(reads_as)};
+  }
   // The cell's text becomes the integer text of value.
-  void write_integer(Cell cell, std::int64_t value);
-  void write_integer(Cell cell, std::uint64_t value);
+  void write_integer(Cell cell, std::int64_t value) {
+    write_whole(cell, value, value >= -max_exact_integer && value <= max_exact_integer);
+  }
+  void write_integer(Cell cell, std::uint64_t value) {
+    write_whole(cell, value, value <= std::uint64_t{max_exact_integer});
+  }
   void write_integer(Cell cell, std::int32_t value) { write_integer(cell, std::int64_t{value}); }
   void write_integer(Cell cell, std::uint32_t value) { write_integer(cell, std::uint64_t{value}); }
   // The text of `from`, unchanged, replaces that of `to`.
@@ -148,9 +163,16 @@ class Worksheet {
 
  private:
   static std::size_t index(Cell c) { return static_cast<std::size_t>(c); }
-  double read_lenient(Cell cell);
-  std::optional<double> read_strict(Cell cell) const;
-  void write_whole_number(Cell cell, std::string_view digits, double value, bool exact);
+
+  // Every integer up to 2^53 is a double exactly; beyond it the reading rounds.
+  static constexpr std::int64_t max_exact_integer = std::int64_t{1} << 53;
+  template <class Integer>
+  void write_whole(Cell cell, Integer value, bool exact) {
+    std::array<char, 24> digits{};
+    const auto end = std::to_chars(digits.data(), digits.data() + digits.size(), value).ptr;
+    cells_[index(cell)].assign(digits.data(), static_cast<std::size_t>(end - digits.data()));
+    numbers_[index(cell)] = exact ? Memo{static_cast<double>(value), true, true} : Memo{};
+  }
 
   // What the readings make of a cell's current text: `whole` says the strict
   // reading gives the value too (otherwise it has not been asked).
