@@ -30,7 +30,6 @@ class MainWindow : public platform::Window, public OptionSwitches {
 
   engine::Worksheet& worksheet() { return sheet_; }
   const engine::Worksheet& worksheet() const { return sheet_; }
-  settings::Settings& settings() { return settings_; }
 
   // The option switches the About dialog runs.
   void always_on_top_switch(bool on) override;
