@@ -5,11 +5,10 @@
 #include <cmath>
 #include <cstring>
 
-#include "kq/engine/exact_decimal.hpp"
 #include "kq/engine/numbers.hpp"
-#include "number_syntax.hpp"
+#include "kq/numbers/exact_decimal.hpp"
+#include "kq/numbers/number_syntax.hpp"
 #include "wide_integer.hpp"
-#include "written_number.hpp"
 
 namespace kq::engine {
 namespace {
@@ -82,7 +81,7 @@ bool decimal_fast(double magnitude, Decimal& out) {
 
 // Any finite non-zero magnitude, by exact big-integer arithmetic.
 Decimal decimal_general(double magnitude) {
-  const FifteenDigits decimal = fifteen_digits(magnitude);
+  const numbers::FifteenDigits decimal = numbers::fifteen_digits(magnitude);
   return {decimal.digits, decimal.exponent};
 }
 
@@ -184,9 +183,7 @@ std::string_view real_text(double value, RealTextBuffer& buffer) {
   return write_decimal(std::signbit(value), to_decimal(std::fabs(value)), buffer);
 }
 
-namespace detail {
-
-std::string_view real_text_and_reading(double value, RealTextBuffer& buffer, double& reads_as) {
+std::string_view real_text(double value, RealTextBuffer& buffer, double& reads_as) {
   if (value == 0.0) {
     reads_as = 0.0;
     buffer[0] = '0';
@@ -200,16 +197,15 @@ std::string_view real_text_and_reading(double value, RealTextBuffer& buffer, dou
   const int scale = decimal.exponent - (digits_kept - 1);
   if (scale >= -22 && scale <= 22) {
     const auto digits = static_cast<double>(decimal.digits);
-    const double magnitude = scale >= 0 ? digits * exact_powers[static_cast<std::size_t>(scale)]
-                                        : digits / exact_powers[static_cast<std::size_t>(-scale)];
+    const auto& powers = numbers::exact_powers;
+    const double magnitude = scale >= 0 ? digits * powers[static_cast<std::size_t>(scale)]
+                                        : digits / powers[static_cast<std::size_t>(-scale)];
     reads_as = negative ? -magnitude : magnitude;
   } else {
     reads_as = lenient_read(text);
   }
   return text;
 }
-
-}  // namespace detail
 
 std::string real_text(double value) {
   RealTextBuffer buffer;

@@ -1,15 +1,11 @@
 #include <array>
-#include <charconv>
 #include <cmath>
 
 #include "kq/engine/cascade.hpp"
 #include "kq/engine/numbers.hpp"
-#include "written_number.hpp"
 
 namespace kq::engine {
 namespace {
-
-constexpr std::uint64_t max_exact_integer = std::uint64_t{1} << 53;
 
 constexpr std::array<std::string_view, 6> stage_names{"capture", "day",    "hour",
                                                       "minute",  "second", "display"};
@@ -20,12 +16,7 @@ class StageRun {
  public:
   StageRun(Worksheet& sheet, Stage stage) : sheet_(sheet), stage_(stage) {}
 
-  double lenient(Cell cell) {
-    if (const auto known = sheet_.known_number(cell)) return known->value;
-    const double value = lenient_read(sheet_.text(cell));
-    sheet_.remember_number(cell, {value, false});
-    return value;
-  }
+  double lenient(Cell cell) { return sheet_.lenient_number(cell); }
 
   // A non-finite result (division by zero, overflow) ends the stage here.
   double guarded(double result) const {
@@ -33,43 +24,14 @@ class StageRun {
     return result;
   }
 
-  void write_real(Cell cell, double value) {
-    RealTextBuffer buffer;
-    double reads_as = 0;
-    const std::string_view text = detail::real_text_and_reading(value, buffer, reads_as);
-    // Beyond the double range the strict reading fails; let it find that out.
-    sheet_.set_text(cell, text, {reads_as, std::isfinite(reads_as)});
-  }
-
-  void write_integer(Cell cell, std::int64_t value) {
-    std::array<char, 24> text{};
-    const auto end = std::to_chars(text.data(), text.data() + text.size(), value).ptr;
-    // Every int32 is exact as a double.
-    sheet_.set_text(cell, std::string_view(text.data(), static_cast<std::size_t>(end - text.data())),
-                    {static_cast<double>(value), true});
-  }
-
-  void write_tick_count(std::uint64_t ticks) {
-    std::array<char, 24> text{};
-    const auto end = std::to_chars(text.data(), text.data() + text.size(), ticks).ptr;
-    const std::string_view digits(text.data(), static_cast<std::size_t>(end - text.data()));
-    if (ticks <= max_exact_integer) {
-      sheet_.set_text(Cell::START_TB, digits, {static_cast<double>(ticks), true});
-    } else {
-      sheet_.set_text(Cell::START_TB, digits);  // the reading rounds it; leave that to it
-    }
-  }
-
-  void copy(Cell from, Cell to) {
-    sheet_.set_text(to, sheet_.text(from));
-    if (const auto known = sheet_.known_number(from)) sheet_.remember_number(to, *known);
-  }
+  void write_real(Cell cell, double value) { sheet_.write_real(cell, value); }
+  void write_integer(Cell cell, std::int32_t value) { sheet_.write_integer(cell, value); }
+  void write_tick_count(std::uint64_t ticks) { sheet_.write_integer(Cell::START_TB, ticks); }
+  void copy(Cell from, Cell to) { sheet_.copy(from, to); }
 
   // Strict reading, then the whole part; either failing leaves the register as it was.
   void whole_part_into(Cell from, Register reg) {
-    const auto known = sheet_.known_number(from);
-    const std::optional<double> x =
-        known && known->whole ? std::optional<double>(known->value) : strict_read(sheet_.text(from));
+    const std::optional<double> x = sheet_.strict_number(from);
     if (!x) throw StageFailure(stage_);
     const std::optional<std::int32_t> whole = whole_part(*x);
     if (!whole) throw StageFailure(stage_);

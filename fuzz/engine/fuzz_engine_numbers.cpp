@@ -11,7 +11,6 @@
 #include <string_view>
 
 #include "kq/engine/numbers.hpp"
-#include "written_number.hpp"
 
 namespace {
 
@@ -50,7 +49,7 @@ void check_real_text(double x) {
   // what the reading gives.
   kq::engine::RealTextBuffer buffer;
   double reads_as = 0;
-  if (kq::engine::detail::real_text_and_reading(x, buffer, reads_as) != text) {
+  if (kq::engine::real_text(x, buffer, reads_as) != text) {
     fail("real text differs between its two forms", text);
   }
   if (!same(reads_as, expected)) fail("remembered reading differs from the reading", text);

@@ -4,20 +4,15 @@
 #include <cstring>
 #include <utility>
 
+#include "kq/numbers/blanks.hpp"
 #include "kq/settings/ini/escape.hpp"
 
 namespace kq::settings::ini {
 namespace {
 
+using numbers::trimmed;
+
 constexpr std::string_view byte_order_mark = "\xEF\xBB\xBF";
-
-bool is_blank(char c) { return c == ' ' || c == '\t'; }
-
-std::string_view trimmed(std::string_view text) {
-  while (!text.empty() && is_blank(text.front())) text.remove_prefix(1);
-  while (!text.empty() && is_blank(text.back())) text.remove_suffix(1);
-  return text;
-}
 
 std::optional<std::string> header_name(std::string_view text) {
   text = trimmed(text);

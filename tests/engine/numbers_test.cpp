@@ -11,9 +11,9 @@
 #include <iomanip>
 #include <limits>
 #include <random>
+#include <string>
 
 #include "kq/engine/numbers.hpp"
-#include "written_number.hpp"
 
 namespace kq::engine {
 namespace {
@@ -148,7 +148,7 @@ TEST(RealText, ReadsBackWithBothReadingsToTheFifteenDigitValue) {
     // what the stages remember instead of reading their own text again
     RealTextBuffer buffer;
     double reads_as = 0;
-    ASSERT_EQ(detail::real_text_and_reading(value, buffer, reads_as), text);
+    ASSERT_EQ(real_text(value, buffer, reads_as), text);
     ASSERT_EQ(reads_as, fifteen_digits) << text;
     if (std::isfinite(fifteen_digits)) {
       ASSERT_EQ(strict_read(text), fifteen_digits) << text;
@@ -203,6 +203,19 @@ INSTANTIATE_TEST_SUITE_P(
         WholeCase{std::numeric_limits<double>::infinity(), std::nullopt},
         WholeCase{std::numeric_limits<double>::quiet_NaN(), std::nullopt},
         WholeCase{1e-300, 0}, WholeCase{-1e-300, 0}, WholeCase{-0.00000006, -1}));
+
+TEST(Readings, TakeLongTextsExactly) {
+  // 1 followed by 900 digits: the tail beyond 800 digits decides the rounding.
+  const std::string halfway = "9007199254740993" + std::string(900, '0');
+  const std::string above = halfway + "1";
+  EXPECT_EQ(lenient_read(halfway + "e-900"), 9007199254740992.0);  // tie: to even
+  EXPECT_EQ(lenient_read(above + "e-901"), 9007199254740994.0);
+  EXPECT_EQ(lenient_read("-" + above + "e-901"), -9007199254740994.0);
+  EXPECT_EQ(strict_read("0.000" + std::string(400, '0') + "1e410"), 1e6);
+  EXPECT_EQ(lenient_read("1e99999999999999"), std::numeric_limits<double>::infinity());
+  EXPECT_EQ(lenient_read("-1e-99999999999999"), 0.0);
+  EXPECT_TRUE(std::signbit(lenient_read("-1e-99999999999999")));
+}
 
 }  // namespace
 }  // namespace kq::engine

@@ -1,6 +1,13 @@
-// The worksheet's names, initial texts and registers.
+// The worksheet's names, initial texts and registers, and the numbers it
+// reads from and writes into its cells.
 
 #include <gtest/gtest.h>
+
+#include <cstdint>
+#include <functional>
+#include <limits>
+#include <ostream>
+#include <vector>
 
 #include "kq/engine/numbers.hpp"
 #include "kq/engine/worksheet.hpp"
@@ -82,6 +89,62 @@ TEST(Worksheet, UnitTotalsDivideIntoWholeDays) {
   EXPECT_EQ(lenient_read(sheet.text(Cell::TOTAL_MIL_YEAR)) / day, 365.0);
   EXPECT_EQ(lenient_read(sheet.text(Cell::TOTAL_MIL_WEEK)) / day, 7.0);
 }
+
+// Whatever last changed a cell, and whatever was read from it before, its
+// two readings are those of the text it holds now.
+struct CellChange {
+  const char* what;
+  Cell cell;
+  std::function<void(Worksheet&)> change;
+  friend void PrintTo(const CellChange& c, std::ostream* out) { *out << c.what; }
+};
+
+class CellReadings : public testing::TestWithParam<CellChange> {};
+
+TEST_P(CellReadings, AreThoseOfTheCurrentText) {
+  Worksheet sheet;
+  const CellChange& c = GetParam();
+  c.change(sheet);
+  const std::string text = sheet.text(c.cell);
+  EXPECT_EQ(sheet.lenient_number(c.cell), lenient_read(text)) << text;
+  EXPECT_EQ(sheet.strict_number(c.cell), strict_read(text)) << text;
+  EXPECT_EQ(sheet.lenient_number(c.cell), lenient_read(text)) << text << ", read again";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Changes, CellReadings,
+    testing::Values(
+        CellChange{"real", Cell::DAYS_TB,
+                   [](Worksheet& s) { s.write_real(Cell::DAYS_TB, 93784000.0 / 86400000.0); }},
+        CellChange{"real rounding beyond the double range", Cell::HOURS_TB,
+                   [](Worksheet& s) { s.write_real(Cell::HOURS_TB, std::numeric_limits<double>::max()); }},
+        CellChange{"negative integer", Cell::HOURS_ROUNDED_TB,
+                   [](Worksheet& s) { s.write_integer(Cell::HOURS_ROUNDED_TB, std::int32_t{-1}); }},
+        CellChange{"tick count", Cell::START_TB,
+                   [](Worksheet& s) { s.write_integer(Cell::START_TB, std::uint32_t{4294967295u}); }},
+        CellChange{"integer beyond exact doubles", Cell::START_TB,
+                   [](Worksheet& s) { s.write_integer(Cell::START_TB, (std::uint64_t{1} << 53) + 1); }},
+        CellChange{"text set after a reading", Cell::MINS_60_TB,
+                   [](Worksheet& s) {
+                     s.lenient_number(Cell::MINS_60_TB);
+                     s.set_text(Cell::MINS_60_TB, "7");
+                   }},
+        CellChange{"text set after a write", Cell::HOURS_LEFT_TB,
+                   [](Worksheet& s) {
+                     s.write_real(Cell::HOURS_LEFT_TB, 2.5);
+                     s.set_text(Cell::HOURS_LEFT_TB, "2.5 hours");
+                   }},
+        CellChange{"copy of a text read leniently", Cell::DAYS_MIRROR_TB,
+                   [](Worksheet& s) {
+                     s.set_text(Cell::DAYS_TB, "12abc");
+                     s.lenient_number(Cell::DAYS_TB);
+                     s.copy(Cell::DAYS_TB, Cell::DAYS_MIRROR_TB);
+                   }},
+        CellChange{"copy over a written number", Cell::DAYS_MIRROR_TB,
+                   [](Worksheet& s) {
+                     s.write_real(Cell::DAYS_MIRROR_TB, 3.0);
+                     s.copy(Cell::DAYS_TB, Cell::DAYS_MIRROR_TB);
+                   }}));
 
 }  // namespace
 }  // namespace kq::engine

@@ -4,14 +4,15 @@
 #include "kq/ui/about_dialog.hpp"
 
 #include "kq/ui/about_dialog_controls.hpp"
-#include "kq/ui/main_window.hpp"
 #include "kq/ui/stored_values.hpp"
 
 namespace kq::ui {
 
-AboutDialog::AboutDialog(platform::Platform& platform, MainWindow& main)
-    : Window(platform, about_dialog_design(), &main),
-      main_(main),
+AboutDialog::AboutDialog(platform::Platform& platform, platform::Window& owner,
+                         OptionSwitches& options, settings::Settings& settings)
+    : Window(platform, about_dialog_design(), &owner),
+      options_(options),
+      settings_(settings),
       always_on_top_box_(tick_box(about_controls::AlwaysOnTop_TICKBOX)),
       autostart_box_(tick_box(about_controls::AUTOSTART_TICKBOX)),
       creator_label_(label(about_controls::CREATOR_TEXTBOX)) {
@@ -24,20 +25,19 @@ AboutDialog::AboutDialog(platform::Platform& platform, MainWindow& main)
 }
 
 void AboutDialog::load() {
-  auto& stored = main_.settings();
-  set_left(stored.read_placement(settings::ABOUT_Left));
-  set_top(stored.read_placement(settings::ABOUT_Top));
-  set_width(stored.read_placement(settings::ABOUT_Width));
-  set_height(stored.read_placement(settings::ABOUT_Height));
+  set_left(settings_.read_placement(settings::ABOUT_Left));
+  set_top(settings_.read_placement(settings::ABOUT_Top));
+  set_width(settings_.read_placement(settings::ABOUT_Width));
+  set_height(settings_.read_placement(settings::ABOUT_Height));
   // The options come from the store, not from the main window. A set that
   // changes a box runs its click to the end before the next step.
-  always_on_top_box_.set_value(stored_option(stored, settings::AlwaysOnTop_TICKBOX));
-  autostart_box_.set_value(stored_option(stored, settings::AUTOSTART_TICKBOX));
+  always_on_top_box_.set_value(stored_option(settings_, settings::AlwaysOnTop_TICKBOX));
+  autostart_box_.set_value(stored_option(settings_, settings::AUTOSTART_TICKBOX));
 }
 
 void AboutDialog::save_position() {
-  store_placement(main_.settings(), settings::ABOUT_Left, left());
-  store_placement(main_.settings(), settings::ABOUT_Top, top());
+  store_placement(settings_, settings::ABOUT_Left, left());
+  store_placement(settings_, settings::ABOUT_Top, top());
 }
 
 void AboutDialog::ok_click() {
@@ -46,17 +46,17 @@ void AboutDialog::ok_click() {
 }
 
 void AboutDialog::always_on_top_click() {
-  main_.always_on_top_switch(always_on_top_box_.value() == 1);
-  store_option(main_.settings(), settings::AlwaysOnTop_TICKBOX, always_on_top_box_.value());
+  options_.always_on_top_switch(always_on_top_box_.value() == 1);
+  store_option(settings_, settings::AlwaysOnTop_TICKBOX, always_on_top_box_.value());
 }
 
 void AboutDialog::autostart_click() {
   const bool on = autostart_box_.value() == 1;
-  main_.autostart_switch(on);
-  store_option(main_.settings(), settings::AUTOSTART_TICKBOX, autostart_box_.value());
+  options_.autostart_switch(on);
+  store_option(settings_, settings::AUTOSTART_TICKBOX, autostart_box_.value());
   // Switching on writes no caption: the display stage's next tick brings the
   // running one.
-  if (!on) main_.set_caption(disabled_caption);
+  if (!on) options_.show_disabled_caption();
 }
 
 }  // namespace kq::ui

@@ -121,7 +121,7 @@ void MainWindow::unload_settings() {
 }
 
 void MainWindow::open_about() {
-  AboutDialog dialog(platform(), *this);
+  AboutDialog dialog(platform(), *this, *this, settings_);
   dialog.exec();
 }
 
@@ -135,6 +135,8 @@ void MainWindow::autostart_switch(bool on) {
   autostart_box_.set_value(on ? 1 : 0);
   for (auto* timer : switch_order_) timer->set_enabled(on);
 }
+
+void MainWindow::show_disabled_caption() { set_caption(disabled_caption); }
 
 void MainWindow::keep_on_top() {
   auto& system = platform();

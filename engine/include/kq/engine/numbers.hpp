@@ -23,6 +23,10 @@ std::string real_text(double value);
 // points into the buffer.
 using RealTextBuffer = std::array<char, 48>;
 std::string_view real_text(double value, RealTextBuffer& buffer);
+// The same text, and in reads_as what both readings make of it (the value
+// rounded to 15 digits, or an infinity where that lies beyond the double
+// range), so a writer need not parse its own text again.
+std::string_view real_text(double value, RealTextBuffer& buffer, double& reads_as);
 
 std::string integer_text(std::int64_t value);
 std::string integer_text(std::uint64_t value);

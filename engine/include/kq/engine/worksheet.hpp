@@ -3,10 +3,14 @@
 // Every intermediate result of the cascade lives here as text.
 
 #include <array>
+#include <charconv>
+#include <cmath>
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
+
+#include "kq/engine/numbers.hpp"
 
 namespace kq::engine {
 
@@ -104,6 +108,10 @@ std::optional<Cell> cell_by_name(std::string_view name);
 std::string_view register_name(Register reg);
 std::optional<Register> register_by_name(std::string_view name);
 
+// The cells' texts and the four registers, with the operations the stages run
+// on them. A number read from a cell, or written into one, is remembered with
+// its text until the text changes, so a stage does not parse again what it or
+// another stage has just written; nothing outside sees that memory.
 class Worksheet {
  public:
   Worksheet();  // every cell its initial text, every register 0
@@ -114,25 +122,40 @@ class Worksheet {
     numbers_[index(cell)] = {};
   }
 
-  // What the readings make of a cell's current text, remembered by the stages
-  // so that a text is not parsed again until it changes: any set_text forgets
-  // it. `whole` says the strict reading gives the value too (otherwise the
-  // strict reading has not been asked).
-  struct KnownNumber {
-    double value = 0;
-    bool whole = false;
-  };
-  std::optional<KnownNumber> known_number(Cell cell) const {
+  // The lenient reading of the cell's text (lenient_read): never fails.
+  double lenient_number(Cell cell) {
+    Memo& memo = numbers_[index(cell)];
+    if (!memo.known) memo = {lenient_read(text(cell)), true, false};
+    return memo.value;
+  }
+  // The strict reading of the cell's text (strict_read), or nullopt.
+  std::optional<double> strict_number(Cell cell) const {
     const Memo& memo = numbers_[index(cell)];
-    if (!memo.known) return std::nullopt;
-    return KnownNumber{memo.value, memo.whole};
+    if (memo.known && memo.whole) return memo.value;
+    return strict_read(text(cell));
   }
-  void remember_number(Cell cell, KnownNumber number) {
-    numbers_[index(cell)] = {number.value, true, number.whole};
+
+  // The cell's text becomes the real text of value, which must be finite.
+  void write_real(Cell cell, double value) {
+    RealTextBuffer buffer;
+    double reads_as = 0;
+    cells_[index(cell)].assign(real_text(value, buffer, reads_as));
+    // Beyond the double range the strict reading fails; let it find that out.
+    numbers_[index(cell)] = {reads_as, true, std::isfinite(reads_as)};
   }
-  void set_text(Cell cell, std::string_view text, KnownNumber number) {
-    cells_[index(cell)].assign(text);
-    remember_number(cell, number);
+  // The cell's text becomes the integer text of value.
+  void write_integer(Cell cell, std::int64_t value) {
+    write_whole(cell, value, value >= -max_exact_integer && value <= max_exact_integer);
+  }
+  void write_integer(Cell cell, std::uint64_t value) {
+    write_whole(cell, value, value <= std::uint64_t{max_exact_integer});
+  }
+  void write_integer(Cell cell, std::int32_t value) { write_integer(cell, std::int64_t{value}); }
+  void write_integer(Cell cell, std::uint32_t value) { write_integer(cell, std::uint64_t{value}); }
+  // The text of `from`, unchanged, replaces that of `to`.
+  void copy(Cell from, Cell to) {
+    cells_[index(to)] = cells_[index(from)];
+    numbers_[index(to)] = numbers_[index(from)];
   }
 
   std::int32_t reg(Register r) const { return registers_[static_cast<std::size_t>(r)]; }
@@ -140,6 +163,19 @@ class Worksheet {
 
  private:
   static std::size_t index(Cell c) { return static_cast<std::size_t>(c); }
+
+  // Every integer up to 2^53 is a double exactly; beyond it the reading rounds.
+  static constexpr std::int64_t max_exact_integer = std::int64_t{1} << 53;
+  template <class Integer>
+  void write_whole(Cell cell, Integer value, bool exact) {
+    std::array<char, 24> digits{};
+    const auto end = std::to_chars(digits.data(), digits.data() + digits.size(), value).ptr;
+    cells_[index(cell)].assign(digits.data(), static_cast<std::size_t>(end - digits.data()));
+    numbers_[index(cell)] = exact ? Memo{static_cast<double>(value), true, true} : Memo{};
+  }
+
+  // What the readings make of a cell's current text: `whole` says the strict
+  // reading gives the value too (otherwise it has not been asked).
   struct Memo {
     double value = 0;
     bool known = false;

@@ -5,10 +5,10 @@
 #include <string_view>
 
 #include "kq/platform/window.hpp"
+#include "kq/settings/keys.hpp"
+#include "kq/ui/option_switches.hpp"
 
 namespace kq::ui {
-
-class MainWindow;
 
 inline constexpr std::string_view creator_address = "vudavo88@example.org";
 
@@ -17,8 +17,9 @@ const platform::WindowDesign& about_dialog_design();
 class AboutDialog : public platform::Window {
  public:
   // Created anew at every opening, from its design-time state; exec() loads
-  // and shows it modally over the main window.
-  AboutDialog(platform::Platform& platform, MainWindow& main);
+  // and shows it modally over its owner, whose options it switches.
+  AboutDialog(platform::Platform& platform, platform::Window& owner, OptionSwitches& options,
+              settings::Settings& settings);
 
  private:
   void load();
@@ -27,7 +28,8 @@ class AboutDialog : public platform::Window {
   void always_on_top_click();
   void autostart_click();
 
-  MainWindow& main_;
+  OptionSwitches& options_;
+  settings::Settings& settings_;
   // Taken once, when the dialog is built.
   platform::TickBox& always_on_top_box_;
   platform::TickBox& autostart_box_;

@@ -11,6 +11,7 @@
 #include "kq/engine/worksheet.hpp"
 #include "kq/platform/window.hpp"
 #include "kq/settings/keys.hpp"
+#include "kq/ui/option_switches.hpp"
 
 namespace kq::ui {
 
@@ -23,17 +24,17 @@ inline constexpr std::uint32_t keeper_flags =
 
 const platform::WindowDesign& main_window_design();
 
-class MainWindow : public platform::Window {
+class MainWindow : public platform::Window, public OptionSwitches {
  public:
   MainWindow(platform::Platform& platform, settings::Store& store);
 
   engine::Worksheet& worksheet() { return sheet_; }
   const engine::Worksheet& worksheet() const { return sheet_; }
-  settings::Settings& settings() { return settings_; }
 
   // The option switches the About dialog runs.
-  void always_on_top_switch(bool on);
-  void autostart_switch(bool on);
+  void always_on_top_switch(bool on) override;
+  void autostart_switch(bool on) override;
+  void show_disabled_caption() override;
 
  private:
   void load();

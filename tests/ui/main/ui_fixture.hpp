@@ -6,35 +6,15 @@
 
 #include <deque>
 #include <functional>
-#include <map>
-#include <set>
 #include <string>
 #include <vector>
 
 #include "kq/platform/sim/sim_platform.hpp"
-#include "kq/settings/store.hpp"
 #include "kq/ui/about_dialog.hpp"
 #include "kq/ui/main_window.hpp"
+#include "test_store.hpp"
 
 namespace kq::ui::test {
-
-class TestStore : public settings::Store {
- public:
-  std::string read(std::string_view, std::string_view, std::string_view key,
-                   std::int16_t fallback) override {
-    auto found = values.find(std::string(key));
-    return found != values.end() ? found->second : std::to_string(fallback);
-  }
-  void write(std::string_view, std::string_view, std::string_view key,
-             std::string_view text) override {
-    if (failing.contains(std::string(key))) throw settings::WriteError("cannot write");
-    values[std::string(key)] = std::string(text);
-  }
-  std::string current_section() override { return "KQ-REZ-V1"; }
-
-  std::map<std::string, std::string> values;
-  std::set<std::string> failing;
-};
 
 // The simulator, knowing the program's windows as "main" (whose caption is
 // logged) and "about" from the start.

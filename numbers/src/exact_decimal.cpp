@@ -1,4 +1,4 @@
-#include "kq/engine/exact_decimal.hpp"
+#include "kq/numbers/exact_decimal.hpp"
 
 #include <array>
 #include <bit>
@@ -6,7 +6,7 @@
 #include <cmath>
 #include <string>
 
-namespace kq::engine {
+namespace kq::numbers {
 namespace {
 
 // An unsigned integer of up to 5120 bits, little-endian 32-bit limbs. The
@@ -308,12 +308,14 @@ float decimal_to_float(std::string_view digits, bool more_digits, std::int64_t e
 }
 
 std::string fixed_text(float value) {
+  if (value == 0) return "0";  // no "-0"
+  if (std::isinf(value)) return std::signbit(value) ? "-inf" : "inf";
+  if (std::isnan(value)) return std::signbit(value) ? "-nan" : "nan";
   std::string text;
   if (std::signbit(value)) text += '-';
   const auto bits = std::bit_cast<std::uint32_t>(value);
   const int biased = static_cast<int>((bits >> 23) & 0xff);
   std::uint64_t mantissa = bits & 0x7fffffu;
-  if (mantissa == 0 && biased == 0) return text + "0";
   int q = -149;  // |value| = mantissa * 2^q
   if (biased != 0) {
     mantissa |= 0x800000u;
@@ -377,4 +379,4 @@ std::string fixed_text(float value) {
   return text;
 }
 
-}  // namespace kq::engine
+}  // namespace kq::numbers

@@ -1,20 +1,38 @@
-#include "number_syntax.hpp"
+#include "kq/numbers/number_syntax.hpp"
 
-#include <array>
-#include <limits>
 #include <string>
 
-#include "kq/engine/exact_decimal.hpp"
+#include "kq/numbers/exact_decimal.hpp"
 
-namespace kq::engine::detail {
+namespace kq::numbers {
 namespace {
 
 constexpr int max_exact_digits = 19;  // a uint64 holds any 19 decimal digits
 constexpr std::int64_t exponent_cap = 100000;  // far beyond any double, far from overflow
 
+// Every significant digit of the scanned number, for the exact conversions;
+// value = digits * 10^exponent. The scan kept the first 19 of them; value =
+// all digits * 10^(exponent10 - the digits it dropped).
+struct AllDigits {
+  std::string digits;
+  std::int64_t exponent = 0;
+};
+
+AllDigits all_digits(std::string_view text, const NumberScan& scan) {
+  AllDigits all;
+  for (std::size_t i = scan.unsigned_begin; i < scan.digits_end; ++i) {
+    const char c = text[i];
+    if (is_digit(c) && (c != '0' || !all.digits.empty())) all.digits += c;
+  }
+  const std::int64_t dropped =
+      scan.significant_digits > max_exact_digits ? scan.significant_digits - max_exact_digits : 0;
+  all.exponent = scan.exponent10 - dropped;
+  return all;
+}
+
 }  // namespace
 
-NumberScan scan_number(std::string_view text, std::size_t pos) {
+NumberScan scan_number(std::string_view text, std::size_t pos, std::string_view other_point) {
   NumberScan scan;
   scan.end = pos;
   const char* p = text.data() + pos;
@@ -47,9 +65,15 @@ NumberScan scan_number(std::string_view text, std::size_t pos) {
     if (digit > 9) break;
     take(digit, false);
   }
-  const char* point = nullptr;
+  std::size_t point_width = 0;
   if (p < last && *p == '.') {
-    point = p++;
+    point_width = 1;
+  } else if (!other_point.empty() &&
+             text.substr(static_cast<std::size_t>(p - text.data())).starts_with(other_point)) {
+    point_width = other_point.size();
+  }
+  if (point_width != 0) {
+    p += point_width;
     if (significant == 0) {
       for (; p < last && *p == '0'; ++p) --exponent10;
     }
@@ -60,10 +84,11 @@ NumberScan scan_number(std::string_view text, std::size_t pos) {
     }
   }
   // A lone point is no digit.
-  scan.has_digits = (p - digits_begin) > (point != nullptr ? 1 : 0);
+  scan.has_digits = static_cast<std::size_t>(p - digits_begin) > point_width;
   if (!scan.has_digits) return scan;
   scan.significand = significand;
   scan.significant_digits = significant;
+  scan.digits_end = static_cast<std::size_t>(p - text.data());
 
   if (p < last && (*p == 'E' || *p == 'e')) {
     const char* q = p + 1;
@@ -86,7 +111,7 @@ NumberScan scan_number(std::string_view text, std::size_t pos) {
   return scan;
 }
 
-double number_value(std::string_view text, const NumberScan& scan) {
+double double_value(std::string_view text, const NumberScan& scan) {
   const double sign = scan.negative ? -1.0 : 1.0;
   if (scan.significand == 0) return sign * 0.0;
 
@@ -99,17 +124,17 @@ double number_value(std::string_view text, const NumberScan& scan) {
                              : digits / exact_powers[static_cast<std::size_t>(-scan.exponent10)];
     return sign * magnitude;
   }
-
-  // Otherwise every significant digit, rounded exactly. The scan kept the
-  // first 19 of them; value = all digits * 10^(exponent10 - the digits it dropped).
-  std::string digits;
-  for (std::size_t i = scan.unsigned_begin; i < scan.end; ++i) {
-    const char c = text[i];
-    if (c == 'E' || c == 'e') break;
-    if (is_digit(c) && (c != '0' || !digits.empty())) digits += c;
-  }
-  const std::int64_t dropped = scan.significant_digits > max_exact_digits ? scan.significant_digits - max_exact_digits : 0;
-  return sign * engine::decimal_to_double(digits, false, scan.exponent10 - dropped);
+  const AllDigits all = all_digits(text, scan);
+  return sign * decimal_to_double(all.digits, false, all.exponent);
 }
 
-}  // namespace kq::engine::detail
+// Rounded from the digits straight to single precision: through a double it
+// would round twice, and now and then to the wrong neighbour.
+float float_value(std::string_view text, const NumberScan& scan) {
+  const float sign = scan.negative ? -1.0f : 1.0f;
+  if (scan.significand == 0) return sign * 0.0f;
+  const AllDigits all = all_digits(text, scan);
+  return sign * decimal_to_float(all.digits, false, all.exponent);
+}
+
+}  // namespace kq::numbers

@@ -2,14 +2,14 @@
 // Exact conversions between binary floating point and decimal digits by
 // big-integer arithmetic: correctly rounded (ties to even) for every input,
 // independent of the locale, and small, unlike the C++ library's tables. The
-// fast paths of the readings and of real text cover the cascade's own
-// numbers; these take the rest, and the settings' single-precision values.
+// engine's fast paths cover the cascade's own numbers; these take the rest,
+// and the single-precision window placements.
 
 #include <cstdint>
 #include <string>
 #include <string_view>
 
-namespace kq::engine {
+namespace kq::numbers {
 
 // The 15 significant digits of a finite magnitude > 0, rounded to nearest,
 // ties to even: 10^14 <= digits < 10^15 and magnitude ~ digits * 10^(exponent - 14).
@@ -25,9 +25,10 @@ FifteenDigits fifteen_digits(double magnitude);
 double decimal_to_double(std::string_view digits, bool more_digits, std::int64_t exponent);
 float decimal_to_float(std::string_view digits, bool more_digits, std::int64_t exponent);
 
-// A finite float in fixed notation, "." as the point, with the fewest
-// significant digits that read back as the value (whole numbers with every
-// digit of their exact value); "-" for a negative value, "0" for zero.
+// A float in fixed notation, "." as the point, with the fewest significant
+// digits that read back as the value (whole numbers with every digit of their
+// exact value); "-" for a negative value, "0" for either zero, and "inf",
+// "-inf", "nan", "-nan" for the rest, which read as no number.
 std::string fixed_text(float value);
 
-}  // namespace kq::engine
+}  // namespace kq::numbers

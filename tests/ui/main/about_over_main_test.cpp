@@ -1,5 +1,6 @@
-// About dialog behaviours when the store will not take a write: the step
-// after the failed write still runs, and the other keys are still written.
+// The About dialog as the main window opens it, when the store will not take
+// a write: the step after the failed write still runs, and the other keys are
+// still written; and what the dialog's load does to the main window's options.
 
 #include <algorithm>
 #include <ostream>

@@ -1,4 +1,4 @@
-// The engine's own exact conversions against the C++ library's, which are
+// The exact conversions against the C++ library's, which are
 // correctly rounded too: 15 significant digits of any double, and any decimal
 // text to the nearest double, including halfway points, texts far longer
 // than any double needs and exponents beyond the range.
@@ -14,10 +14,9 @@
 #include <string>
 #include <vector>
 
-#include "kq/engine/exact_decimal.hpp"
-#include "kq/engine/numbers.hpp"
+#include "kq/numbers/exact_decimal.hpp"
 
-namespace kq::engine {
+namespace kq::numbers {
 namespace {
 
 // The library's 15 digits: d.dddddddddddddde±x.
@@ -37,13 +36,13 @@ double library_read(const std::string& text) {
   double value = 0;
   const auto result = std::from_chars(text.data(), text.data() + text.size(), value);
   if (result.ec == std::errc::result_out_of_range) {
-    // libstdc++ leaves the value alone; the engine's readings give inf or 0
+    // libstdc++ leaves the value alone; the conversions here give inf or 0
     return text.find("e-") != std::string::npos ? 0.0 : std::numeric_limits<double>::infinity();
   }
   return value;
 }
 
-// The text split the way the engine hands it over: digits and exponent.
+// The text split the way the number form hands it over: digits and exponent.
 struct SplitDecimal {
   std::string digits;
   std::int64_t exponent = 0;
@@ -65,7 +64,7 @@ SplitDecimal split(const std::string& text) {
   return split;
 }
 
-double engine_read(const std::string& text) {
+double digits_read(const std::string& text) {
   const SplitDecimal number = split(text);
   return decimal_to_double(number.digits, false, number.exponent);
 }
@@ -144,7 +143,7 @@ TEST(ExactDecimal, ReadingAgreesWithTheLibrary) {
     texts.push_back(below + "999999999999999999999" + exponent);
   }
   for (const std::string& text : texts) {
-    ASSERT_EQ(std::bit_cast<std::uint64_t>(engine_read(text)), std::bit_cast<std::uint64_t>(library_read(text)))
+    ASSERT_EQ(std::bit_cast<std::uint64_t>(digits_read(text)), std::bit_cast<std::uint64_t>(library_read(text)))
         << text;
   }
 }
@@ -183,18 +182,5 @@ TEST(ExactDecimal, SinglePrecisionAgreesWithTheLibrary) {
   }
 }
 
-TEST(ExactDecimal, ThePublicReadingsTakeLongTexts) {
-  // 1 followed by 900 digits: the tail beyond 800 digits decides the rounding.
-  const std::string halfway = "9007199254740993" + std::string(900, '0');
-  const std::string above = halfway + "1";
-  EXPECT_EQ(lenient_read(halfway + "e-900"), 9007199254740992.0);  // tie: to even
-  EXPECT_EQ(lenient_read(above + "e-901"), 9007199254740994.0);
-  EXPECT_EQ(lenient_read("-" + above + "e-901"), -9007199254740994.0);
-  EXPECT_EQ(strict_read("0.000" + std::string(400, '0') + "1e410"), 1e6);
-  EXPECT_EQ(lenient_read("1e99999999999999"), std::numeric_limits<double>::infinity());
-  EXPECT_EQ(lenient_read("-1e-99999999999999"), 0.0);
-  EXPECT_TRUE(std::signbit(lenient_read("-1e-99999999999999")));
-}
-
 }  // namespace
-}  // namespace kq::engine
+}  // namespace kq::numbers
