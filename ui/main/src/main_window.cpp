@@ -87,7 +87,7 @@ void MainWindow::load() {
   autostart_box_.set_value(stored_option(settings_, settings::AUTOSTART_TICKBOX));
   // Whatever the options say: with AutoStart on, the display stage's first
   // tick replaces it.
-  set_caption(disabled_caption);
+  show_disabled_caption();
   start_up_schedule();
 }
 
