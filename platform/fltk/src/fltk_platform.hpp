@@ -8,6 +8,7 @@
 #include <deque>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -32,7 +33,6 @@ class FltkPlatform final : public Platform {
   std::unique_ptr<WindowPeer> create_peer(Window& window, Window* owner) override;
   void run(Window& main) override;
   void run_modal(Window& dialog, Window& owner) override;
-  std::uint64_t tick_count() override;
   Handle foreground_window() override;
   void set_window_pos(Handle window, Stacking insert_after, std::uint32_t flags) override;
 
@@ -45,19 +45,19 @@ class FltkPlatform final : public Platform {
   int font_for(const Font& wanted);
   int points_to_pixels(int points) const;
   void apply_icons(Fl_Window& window);
-  void add_timers(Window& window);
-  void timer_changed(Timer& timer, TimerSetting what);
-  void forget_timers(const Window& window);
   void peer_created(FltkWindowPeer& peer);
   void peer_destroyed(FltkWindowPeer& peer);
   // Runs the peer's double-click behaviour once FLTK is done with the click.
   void defer_double_click(FltkWindowPeer& peer) { deferred_double_click_ = &peer; }
 
  private:
+  std::int64_t timer_clock() override { return linux_host::FaceLoop::timer_clock(); }
+  void wake_at(std::optional<std::int64_t> due) override { loop_.wake_at(due); }
+
   static int on_x_event(void* event, void* data);
   void wait_once();
   void let_fltk_work();
-  void serve_timers();
+  void serve_timers_and_flush();
 
   X11Extras x11_;
   double dpi_;
