@@ -1,20 +1,15 @@
 #pragma once
 // When each running timer of every window ticks next, for the platform's
 // one schedule: windows join and leave, timer settings are passed on, the
-// backend sleeps until next_due() and serve() runs what is due. Ticks that
+// backend is told to wake at next_due() and serve() runs what is due. Ticks that
 // are due together are delivered in a fixed order: windows in the order they
 // were added (oldest first), then each window's timers in design order. No
 // system calls; times are milliseconds on whatever clock the backend reads.
 //
-// The two policies (TimerPolicy):
-// - exact: a timer ticks every max(interval, 1, floor) ms, each setting starts
-//   its period afresh.
-// - whole seconds: every running timer shorter than a second ticks once a
-//   second, all in one wake-up shortly after the second; longer timers keep
-//   whole-second rhythms and ride the same wake-ups. A timer that has just
-//   been switched on gets its first tick after the floor, so what it drives
-//   shows at once. Nothing is served while the clock reads exactly a whole
-//   second (the capture stage must read a count past it).
+// The policies are TimerPolicy's. Under whole seconds a timer just switched
+// on gets its first tick after the floor, so what it drives shows at once,
+// and nothing is served while the clock reads exactly a whole second (the
+// capture stage must read a count past it).
 
 #include <cstdint>
 #include <functional>
