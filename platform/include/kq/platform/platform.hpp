@@ -117,15 +117,15 @@ class Platform {
   // SetWindowPos(window, insert_after, 0, 0, 0, 0, flags); the result is ignored.
   virtual void set_window_pos(Handle window, Stacking insert_after, std::uint32_t flags) = 0;
 
-  // Runs a behaviour by the one failure rule, a failure going to this
-  // backend's behaviour_failed(); false when it failed.
+ protected:
+  explicit Platform(TimerPolicy policy);
+
+  // Runs a behaviour by the one failure rule, a failure going to
+  // behaviour_failed(); false when it failed.
   template <class Behaviour>
   bool run_behaviour(Behaviour&& behaviour) {
     return platform::run_behaviour(behaviour, &failure_report_);
   }
-
- protected:
-  explicit Platform(TimerPolicy policy);
 
   // What the backend gives the timers: the clock they are due on, in
   // milliseconds (on a real system the tick counter itself) ...
@@ -149,8 +149,8 @@ class Platform {
   void set_timer_floor(std::int64_t milliseconds);
 
  private:
-  // A window's timers join at its creation and leave when it closes; a
-  // timer reports each setting.
+  // A window's timers join at its creation and leave when it closes, and
+  // its input runs by the failure rule; a timer reports each setting.
   friend class Window;
   friend class Timer;
   void add_timers(Window& window);
