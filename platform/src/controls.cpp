@@ -65,13 +65,15 @@ void TickBox::click() {
 }
 
 void TickBox::run_click() {
+  if (!on_click) return;
   if (Observer* observer = window().platform().observer()) observer->click_starting(*this);
-  if (on_click) on_click();
+  on_click();
 }
 
 void PushButton::click() {
+  if (!on_click) return;
   if (Observer* observer = window().platform().observer()) observer->click_starting(*this);
-  if (on_click) on_click();
+  on_click();
 }
 
 Timer::Timer(Window& window, const ControlDesign& design)
@@ -79,22 +81,22 @@ Timer::Timer(Window& window, const ControlDesign& design)
 
 void Timer::set_interval(int milliseconds) {
   interval_ = milliseconds < 0 ? 0 : milliseconds;
-  window().peer().timer_changed(*this, TimerSetting::interval);
+  window().platform().timer_set(*this, TimerSetting::interval);
 }
 
 void Timer::set_enabled(bool on) {
   enabled_ = on;
-  window().peer().timer_changed(*this, TimerSetting::enabled);
+  window().platform().timer_set(*this, TimerSetting::enabled);
 }
 
-void Timer::tick() {
+void Timer::tick(Tick tick) {
   if (!running() || in_tick_ || window().closed()) return;
   in_tick_ = true;
   struct Reset {
     bool& flag;
     ~Reset() { flag = false; }
   } reset{in_tick_};
-  if (on_tick) on_tick();
+  if (on_tick) on_tick(tick);
 }
 
 }  // namespace kq::platform

@@ -1,8 +1,7 @@
-#include "kq/platform/timer_schedule.hpp"
+#include "timer_schedule.hpp"
 
 #include <algorithm>
 
-#include "kq/platform/behaviour.hpp"
 #include "kq/platform/window.hpp"
 
 namespace kq::platform {
@@ -23,6 +22,12 @@ std::int64_t ceil_to_second(std::int64_t t) {
 std::int64_t interval_of(const Timer& timer) { return std::max<std::int64_t>(timer.interval(), 1); }
 
 }  // namespace
+
+// A real face wakes 2 ms after the tick count passes each whole second (a
+// system timer then fires within one step of its clock); a timer just
+// switched on first ticks after 16 ms, one frame.
+TimerSchedule::TimerSchedule(TimerPolicy policy)
+    : tuning_(policy == TimerPolicy::whole_seconds ? Tuning{policy, 16, 2, 1} : Tuning{policy, 0, 0, 0}) {}
 
 TimerSchedule::Entry* TimerSchedule::find(const Timer& timer) {
   for (auto& entry : entries_)
@@ -55,14 +60,13 @@ std::int64_t TimerSchedule::rearm_after_tick(const Timer& timer, std::int64_t no
 void TimerSchedule::add(Window& window, std::int64_t now) {
   remove(window);  // a window added twice keeps one place, the newest
   for (const auto& control : window.controls()) {
-    auto* timer = dynamic_cast<Timer*>(control.get());
-    if (timer == nullptr) continue;
-    entries_.push_back({timer, &window});
+    if (control->kind() != ControlKind::timer) continue;
+    entries_.push_back({static_cast<Timer*>(control.get()), &window});
     arm_afresh(entries_.back(), now);
   }
 }
 
-void TimerSchedule::changed(Timer& timer, TimerSetting, std::int64_t now) {
+void TimerSchedule::changed(Timer& timer, std::int64_t now) {
   Entry* entry = find(timer);
   if (entry == nullptr) return;
   // On a real face a running timer set again keeps its rhythm; the exact
@@ -82,12 +86,7 @@ std::optional<std::int64_t> TimerSchedule::next_due() const {
   return next;
 }
 
-std::size_t TimerSchedule::armed() const {
-  return static_cast<std::size_t>(std::count_if(entries_.begin(), entries_.end(),
-                                                [](const Entry& entry) { return entry.armed; }));
-}
-
-int TimerSchedule::serve(std::int64_t now) {
+int TimerSchedule::serve(std::int64_t now, const std::function<void(Timer&)>& deliver) {
   const std::int64_t limit = whole_seconds() ? now + tuning_.gather_ms : now;
   if (whole_seconds() && floor_to_second(now) == now) {
     // The count reads exactly a whole second: what is due waits one more
@@ -98,13 +97,6 @@ int TimerSchedule::serve(std::int64_t now) {
   }
   for (auto& entry : entries_) entry.pending = entry.armed && entry.due <= limit;
 
-  // A tick may run a nested loop that serves too: restore the outer reading.
-  struct Reading {
-    std::optional<std::int64_t>& slot;
-    std::optional<std::int64_t> outer;
-    ~Reading() { slot = outer; }
-  } reading{serving_at_, serving_at_};
-  serving_at_ = now;
   int ticked = 0;
   // Entries may come and go during a tick (a window closed or created), so
   // each round looks for the first pending entry afresh.
@@ -116,10 +108,7 @@ int TimerSchedule::serve(std::int64_t now) {
     Timer& timer = *it->timer;
     it->due = rearm_after_tick(timer, now);
     ++ticked;
-    if (delivery_)
-      delivery_(timer);
-    else
-      run_behaviour([&] { timer.tick(); });
+    deliver(timer);
   }
   return ticked;
 }

@@ -33,9 +33,10 @@ Window::Window(Platform& platform, const WindowDesign& design, Window* owner)
   controls_.reserve(design.controls.size());
   for (const auto& control : design.controls) controls_.push_back(make_control(*this, control));
   peer_ = platform_.create_peer(*this, owner_);
+  platform_.add_timers(*this);
 }
 
-Window::~Window() = default;
+Window::~Window() { platform_.forget_timers(*this); }
 
 void Window::set_caption(std::string_view caption) {
   if (caption == caption_) return;
@@ -54,13 +55,6 @@ Label& Window::label(std::string_view name) { return as<Label>(control(name)); }
 TickBox& Window::tick_box(std::string_view name) { return as<TickBox>(control(name)); }
 PushButton& Window::push_button(std::string_view name) { return as<PushButton>(control(name)); }
 Timer& Window::timer(std::string_view name) { return as<Timer>(control(name)); }
-
-std::vector<Timer*> Window::timers() const {
-  std::vector<Timer*> result;
-  for (const auto& control : controls_)
-    if (auto* timer = dynamic_cast<Timer*>(control.get())) result.push_back(timer);
-  return result;
-}
 
 void Window::set_focus(Control* control) {
   if (control == focus_) return;
@@ -114,39 +108,75 @@ void Window::unload() {
   if (state_ == State::closed) return;
   state_ = State::closed;  // a second close while unloading changes nothing
   if (on_unload) on_unload();
+  platform_.forget_timers(*this);
   peer_->close();
 }
 
-void Window::deliver_double_click() {
-  if (!accepts_input()) return;
-  if (on_double_click) on_double_click();
+bool Window::takes_input(const Control& control) const {
+  return accepts_input() && &control.window() == this && control.visible();
 }
 
-void Window::deliver_close() {
-  if (!accepts_input()) return;
-  unload();
+void Window::press(Control& control) {
+  if (control.kind() == ControlKind::tick_box) static_cast<TickBox&>(control).click();
+  if (control.kind() == ControlKind::push_button) static_cast<PushButton&>(control).click();
 }
 
-void Window::deliver_key(Key key) {
-  if (!accepts_input()) return;
+bool Window::deliver_click(Control& control) {
+  if (!takes_input(control)) return false;
+  if (control.kind() != ControlKind::tick_box && control.kind() != ControlKind::push_button) return false;
+  if (control.focusable()) set_focus(&control);
+  platform_.run_behaviour([&] { press(control); });
+  return true;
+}
+
+bool Window::deliver_double_click() {
+  if (!accepts_input()) return false;
+  platform_.run_behaviour([&] {
+    if (on_double_click) on_double_click();
+  });
+  return true;
+}
+
+bool Window::deliver_double_click(Control& control) {
+  if (!takes_input(control) || control.kind() != ControlKind::label) return false;
+  platform_.run_behaviour([&] { static_cast<Label&>(control).double_click(); });
+  return true;
+}
+
+bool Window::deliver_text(Control& control, std::string_view text) {
+  if (!takes_input(control) || control.kind() != ControlKind::text_field) return false;
+  if (control.focusable()) set_focus(&control);
+  platform_.run_behaviour([&] { static_cast<TextField&>(control).set_text(text); });
+  return true;
+}
+
+bool Window::deliver_close() {
+  if (!accepts_input()) return false;
+  platform_.run_behaviour([&] { unload(); });
+  return true;
+}
+
+bool Window::deliver_key(Key key) {
+  if (!accepts_input()) return false;
   auto order = tab_order(controls_);
   switch (key) {
     case Key::tab: {
-      if (order.empty()) return;
+      if (order.empty()) break;
       auto it = std::find(order.begin(), order.end(), focus_);
       set_focus(it == order.end() || std::next(it) == order.end() ? order.front() : *std::next(it));
-      return;
+      break;
     }
-    case Key::space:
-      if (auto* box = dynamic_cast<TickBox*>(focus_)) box->click();
-      else if (auto* button = dynamic_cast<PushButton*>(focus_)) button->click();
-      return;
-    case Key::enter:
-      if (auto* button = dynamic_cast<PushButton*>(focus_)) button->click();
-      return;
+    case Key::space:  // presses whatever has the focus
+      if (focus_ != nullptr) platform_.run_behaviour([&] { press(*focus_); });
+      break;
+    case Key::enter:  // presses the focused button only
+      if (focus_ != nullptr && focus_->kind() == ControlKind::push_button)
+        platform_.run_behaviour([&] { press(*focus_); });
+      break;
     case Key::escape:
-      return;  // no control is the cancel button
+      break;  // no control is the cancel button
   }
+  return true;
 }
 
 }  // namespace kq::platform

@@ -1,6 +1,9 @@
-// The shared controls, as every backend sees them (here through the simulator).
+// The shared controls, and the window's one way in for user input, as every
+// backend sees them (here through the simulator).
 
 #include <gmock/gmock.h>
+
+#include <stdexcept>
 
 #include "sim_fixture.hpp"
 
@@ -49,11 +52,11 @@ TEST_F(Controls, AChangingSetRunsTheClickBeforeItReturns) {
 }
 
 TEST_F(Controls, AUserClickTogglesBetweenOneAndZeroWithoutASetLine) {
-  box->click();
-  box->click();
+  dialog.deliver_click(*box);
+  dialog.deliver_click(*box);
   box->set_value(2);
   take_log();
-  box->click();  // greyed counts as off: a click ticks it
+  dialog.deliver_click(*box);  // greyed counts as off: a click ticks it
   EXPECT_EQ(box->value(), 1);
   EXPECT_THAT(take_log(), ElementsAre("click about.FIRST_TICKBOX", "click behaviour sees 1"));
 }
@@ -88,9 +91,68 @@ TEST_F(Controls, KeysActOnTheFocusedControl) {
 TEST_F(Controls, LabelDoubleClickAndCaption) {
   auto& label = dialog.label("NOTE_LABEL");
   label.on_double_click = [&] { label.set_caption("changed"); };
-  label.double_click();
+  EXPECT_TRUE(dialog.deliver_double_click(label));
   EXPECT_EQ(label.caption(), "changed");
 }
+
+// Input a user could not have given is not taken, and runs nothing.
+TEST_F(Controls, InputIsTakenOnlyWhereTheUserCouldGiveIt) {
+  struct Case {
+    const char* what;
+    std::function<bool()> deliver;
+  };
+  dialog.label("NOTE_LABEL").on_double_click = [this] { note("label behaviour"); };
+  main.on_double_click = [this] { note("main behaviour"); };
+  auto& hidden = dialog.tick_box("HIDDEN_TICKBOX");
+  hidden.on_click = [this] { note("hidden behaviour"); };
+  const Case cases[] = {
+      {"a hidden tick box", [&] { return dialog.deliver_click(hidden); }},
+      {"a click on a label", [&] { return dialog.deliver_click(dialog.control("NOTE_LABEL")); }},
+      {"a double-click on a button", [&] { return dialog.deliver_double_click(dialog.control("OK_BUTTON")); }},
+      {"text into a tick box", [&] { return dialog.deliver_text(*box, "1"); }},
+      {"another window's control", [&] { return main.deliver_click(*box); }},
+  };
+  for (const auto& c : cases) EXPECT_FALSE(c.deliver()) << c.what;
+  EXPECT_TRUE(take_log().empty());
+  dialog.unload();
+  EXPECT_FALSE(dialog.deliver_click(*box)) << "a closed window";
+  EXPECT_FALSE(dialog.deliver_key(Key::space)) << "a closed window";
+  EXPECT_THAT(take_log(), ElementsAre("closed about"));
+  EXPECT_EQ(box->value(), 1);
+}
+
+TEST_F(Controls, AClickOrTypingMovesTheFocusThere) {
+  ASSERT_EQ(dialog.focus()->name(), "OK_BUTTON");
+  dialog.deliver_click(dialog.control("SECOND_TICKBOX"));
+  EXPECT_EQ(dialog.focus()->name(), "SECOND_TICKBOX");
+  dialog.deliver_key(Key::space);  // the clicked box is the focused one now
+  EXPECT_EQ(dialog.tick_box("SECOND_TICKBOX").value(), 1);
+  static const ControlDesign field_controls[] = {control_design("FIELD_TB", ControlKind::text_field, 0),
+                                                 control_design("OTHER_TB", ControlKind::text_field, 1)};
+  static const WindowDesign field_design{.name = "FIELDS", .caption = "", .controls = field_controls};
+  Window fields(sim, field_design);
+  fields.show();
+  EXPECT_TRUE(fields.deliver_text(fields.control("OTHER_TB"), "typed"));
+  EXPECT_EQ(fields.text_field("OTHER_TB").text(), "typed");
+  EXPECT_EQ(fields.focus()->name(), "OTHER_TB");
+}
+
+// A failing click ends there, is reported once to the backend, and input goes on.
+TEST_F(Controls, AFailingClickIsReportedAndTheWindowTakesTheNextInput) {
+  std::vector<std::string> failures;
+  sim.set_failure_sink([&](std::string_view what) { failures.emplace_back(what); });
+  dialog.push_button("OK_BUTTON").on_click = [this] {
+    note("OK behaviour");
+    throw std::runtime_error("OK failed");
+  };
+  EXPECT_TRUE(dialog.deliver_key(Key::enter));
+  EXPECT_TRUE(dialog.deliver_click(*box));
+  EXPECT_THAT(take_log(), ElementsAre("click about.OK_BUTTON", "OK behaviour", "click about.FIRST_TICKBOX",
+                                      "click behaviour sees 0"));
+  EXPECT_THAT(failures, ElementsAre("OK failed"));
+  EXPECT_EQ(sim.failure_count(), 1u);
+}
+
 
 TEST_F(Controls, NegativeIntervalGivesNoTicks) {
   auto& timer = main.timer("A_TIMER");

@@ -27,7 +27,7 @@ class SimLoops : public SimTest {
     };
     main.on_unload = [this] { note("main unload"); };
     auto& keeper = main.timer("A_TIMER");
-    keeper.on_tick = [this] { note("tick " + std::to_string(sim.now())); };
+    keeper.on_tick = [this](Tick) { note("tick " + std::to_string(sim.now())); };
     sim.set_driver(kq::platform::sim::drive_steps(steps));
   }
   void script(std::initializer_list<std::function<void()>> list) { steps.assign(list); }

@@ -16,8 +16,8 @@ class SimTimers : public SimTest {
   SimTimers() : owner(sim, owner_design) {
     a = &owner.timer("A_TIMER");
     b = &owner.timer("B_TIMER");
-    a->on_tick = [this] { ticks.push_back("A@" + std::to_string(sim.now())); };
-    b->on_tick = [this] { ticks.push_back("B@" + std::to_string(sim.now())); };
+    a->on_tick = [this](Tick) { ticks.push_back("A@" + std::to_string(sim.now())); };
+    b->on_tick = [this](Tick) { ticks.push_back("B@" + std::to_string(sim.now())); };
     owner.show();
   }
   static void start(Timer& timer, int interval) {
@@ -52,7 +52,7 @@ TEST_F(SimTimers, DueTogetherGoInDesignOrderWhateverTheStartOrder) {
 TEST_F(SimTimers, OwnerBeforeDialogAtTheSameMoment) {
   Window dialog(sim, dialog_design, &owner);
   auto& d = dialog.timer("D_TIMER");
-  d.on_tick = [this] { ticks.push_back("D@" + std::to_string(sim.now())); };
+  d.on_tick = [this](Tick) { ticks.push_back("D@" + std::to_string(sim.now())); };
   start(d, 5);
   start(*a, 5);
   sim.advance(5);
@@ -100,7 +100,7 @@ TEST_F(SimTimers, EverySettingStartsThePeriodAfresh) {
 TEST_F(SimTimers, AChangeMadeInsideATickTakesEffectAtOnce) {
   start(*a, 2);
   start(*b, 2);
-  b->on_tick = [this] {
+  b->on_tick = [this](Tick) {
     ticks.push_back("B@" + std::to_string(sim.now()));
     a->set_enabled(false);  // A was due at the same moment: it does not tick
   };
@@ -112,7 +112,7 @@ TEST_F(SimTimers, ATickIsNeverReentered) {
   start(*a, 1);
   start(*b, 1);
   int depth = 0;
-  a->on_tick = [&] {
+  a->on_tick = [&](Tick) {
     ++depth;
     ticks.push_back("A" + std::to_string(depth) + "@" + std::to_string(sim.now()));
     if (depth == 1 && sim.now() == 1) sim.advance(2);  // a nested loop inside the tick
@@ -132,7 +132,7 @@ TEST_F(SimTimers, AFailingTickIsReportedAndTheLoopGoesOn) {
   sim.set_failure_sink([&](std::string_view what) { failures.emplace_back(what); });
   start(*a, 1);
   start(*b, 1);
-  b->on_tick = [] { throw std::runtime_error("stage failed"); };
+  b->on_tick = [](Tick) { throw std::runtime_error("stage failed"); };
   sim.advance(2);
   EXPECT_THAT(ticks, ElementsAre("A@1", "A@2"));
   EXPECT_THAT(failures, ElementsAre("stage failed", "stage failed"));
@@ -167,6 +167,16 @@ TEST(SimClock, TickCounterFollowsTheClockPastThirtyTwoBits) {
   sim.advance(2);
   EXPECT_EQ(sim.tick_count(), 4294967297u);
   EXPECT_EQ(sim.now(), 252u);
+}
+
+// A tick is handed the counter's reading at its moment, not the clock's.
+TEST_F(SimTimers, TicksAreHandedTheTickCounterOfTheirMoment) {
+  sim.set_tick_count(4294967290u);
+  start(*a, 3);
+  std::vector<std::uint64_t> counts;
+  a->on_tick = [&](Tick tick) { counts.push_back(tick.count); };
+  sim.advance(9);
+  EXPECT_THAT(counts, ElementsAre(4294967293u, 4294967296u, 4294967299u));
 }
 
 }  // namespace

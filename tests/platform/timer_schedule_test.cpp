@@ -1,18 +1,18 @@
-// The timer schedule's policy for the real faces, against a fake clock: one
-// wake-up a second shortly after the tick count passes each whole second,
-// never a tick that reads the whole second itself, a quick first tick for a
-// timer just switched on, catching up after a suspend, and the order of
-// every burst.
-
-#include "kq/platform/timer_schedule.hpp"
+// The timers of a real face, as a backend sees them, against a fake clock:
+// one wake-up a second shortly after the tick count passes each whole
+// second, never a tick that reads the whole second itself, a quick first
+// tick for a timer just switched on, catching up after a suspend, the order
+// of every burst, and the backend told when to wake only when that changes.
 
 #include <gmock/gmock.h>
 
 #include <cmath>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "kq/platform/platform.hpp"
 #include "kq/platform/window.hpp"
 
 namespace kq::platform {
@@ -21,50 +21,47 @@ namespace {
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 
-constexpr TimerSchedule::Tuning real_face{
-    .policy = TimerSchedule::Policy::whole_seconds, .floor_ms = 16, .after_ms = 2, .gather_ms = 1};
-
-// The backend's part: every window joins the schedule, every setting is
-// passed on with the fake clock's reading.
-class FakePlatform;
-
 class FakePeer final : public WindowPeer {
  public:
-  FakePeer(FakePlatform& platform) : platform_(platform) {}
   Handle handle() const override { return 1; }
   float placement(Edge) const override { return 0; }
   void set_placement(Edge, float) override {}
   void caption_changed(std::string_view) override {}
   void control_changed(Control&) override {}
-  void timer_changed(Timer& timer, TimerSetting what) override;
   void focus_changed(Control*) override {}
   void show(bool) override {}
   void close() override {}
-
- private:
-  FakePlatform& platform_;
 };
 
+// The backend's part: a clock, and a loop that wakes when it is told to.
 class FakePlatform final : public Platform {
  public:
-  TimerSchedule schedule{real_face};
-  std::int64_t clock = 0;  // what the tick count reads now
+  FakePlatform() : Platform(TimerPolicy::whole_seconds) {}
 
-  std::unique_ptr<WindowPeer> create_peer(Window& window, Window*) override {
-    auto peer = std::make_unique<FakePeer>(*this);
-    schedule.add(window, clock);
-    return peer;
+  std::int64_t clock = 0;             // what the tick count reads now
+  std::optional<std::int64_t> wake;   // when the loop must wake, as last told
+  int wake_calls = 0;
+
+  // One wake-up of the loop at `now`.
+  int serve_at(std::int64_t now) {
+    clock = now;
+    return serve_due_timers();
   }
+
+  std::unique_ptr<WindowPeer> create_peer(Window&, Window*) override { return std::make_unique<FakePeer>(); }
   void run(Window&) override {}
   void run_modal(Window&, Window&) override {}
-  std::uint64_t tick_count() override {
-    return static_cast<std::uint64_t>(schedule.tick_count([this] { return clock; }));
-  }
   Handle foreground_window() override { return 0; }
   void set_window_pos(Handle, Stacking, std::uint32_t) override {}
-};
 
-void FakePeer::timer_changed(Timer& timer, TimerSetting what) { platform_.schedule.changed(timer, what, platform_.clock); }
+ private:
+  std::int64_t timer_clock() override { return clock; }
+  void wake_at(std::optional<std::int64_t> due) override {
+    EXPECT_NE(due, wake) << "told again what it was told last";
+    wake = due;
+    ++wake_calls;
+  }
+};
 
 ControlDesign timer_design(std::string_view name) {
   ControlDesign design{};
@@ -91,8 +88,8 @@ class WholeSeconds : public ::testing::Test {
     for (const auto& control : main->controls()) watch(static_cast<Timer&>(*control));
   }
   void watch(Timer& timer) {
-    timer.on_tick = [this, &timer] {
-      ticks.push_back(std::string(timer.name()) + "@" + std::to_string(platform.tick_count()));
+    timer.on_tick = [this, &timer](Tick tick) {
+      ticks.push_back(std::string(timer.name()) + "@" + std::to_string(tick.count));
     };
   }
   void start(const char* name, int interval) {
@@ -106,10 +103,9 @@ class WholeSeconds : public ::testing::Test {
   // reads the clock, serves. Returns the wake-ups that ticked something.
   int run_until(std::int64_t end) {
     int wake_ups = 0;
-    while (auto due = platform.schedule.next_due()) {
+    while (auto due = platform.wake) {
       if (*due > end) break;
-      platform.clock = std::max(platform.clock, *due);
-      if (platform.schedule.serve(platform.clock) > 0) ++wake_ups;
+      if (platform.serve_at(std::max(platform.clock, *due)) > 0) ++wake_ups;
     }
     platform.clock = std::max(platform.clock, end);
     return wake_ups;
@@ -123,7 +119,7 @@ class WholeSeconds : public ::testing::Test {
 
 TEST_F(WholeSeconds, SwitchedOnTheyTickSoonThenOnceASecondJustAfterIt) {
   start_stages();
-  EXPECT_EQ(platform.schedule.next_due(), 5316);
+  EXPECT_EQ(platform.wake, 5316);
   EXPECT_EQ(run_until(5999), 1);
   EXPECT_THAT(take(), ElementsAre("CAPTURE@5316", "DAY@5316", "DISPLAY@5316"));
   EXPECT_EQ(run_until(9999), 4);
@@ -153,7 +149,7 @@ TEST_F(WholeSeconds, TheKeeperRidesTheSameWakeUpsAndNeverComesEarly) {
     main->timer("KEEPER").set_enabled(false);
     platform.clock = c.on;
     main->timer("KEEPER").set_enabled(true);
-    EXPECT_EQ(platform.schedule.next_due(), c.first) << c.on;
+    EXPECT_EQ(platform.wake, c.first) << c.on;
     run_until(c.first);
     EXPECT_THAT(take(), ElementsAre("KEEPER@" + std::to_string(c.first))) << c.on;
   }
@@ -164,9 +160,11 @@ TEST_F(WholeSeconds, SettingARunningTimerAgainKeepsItsRhythm) {
   start_stages();
   run_until(7500);
   take();
+  const int told = platform.wake_calls;
   main->timer("KEEPER").set_interval(1000);  // what the start-up schedule might do again
   for (const char* name : stages) main->timer(name).set_enabled(true);
-  EXPECT_EQ(platform.schedule.next_due(), 8002);
+  EXPECT_EQ(platform.wake_calls, told) << "nothing changed for the loop";
+  EXPECT_EQ(platform.wake, 8002);
   EXPECT_EQ(run_until(8002), 1);
   EXPECT_EQ(take().size(), 4u);
 }
@@ -193,15 +191,14 @@ TEST_F(WholeSeconds, OlderWindowsGoFirst) {
   start("DISPLAY", 1);
   run_until(6002);
   EXPECT_THAT(take(), ElementsAre("DISPLAY@5316", "DIALOG@5316", "DISPLAY@6002", "DIALOG@6002"));
-  dialog.unload();
-  platform.schedule.remove(dialog);
+  dialog.unload();  // its timers leave with it
   run_until(7002);
   EXPECT_THAT(take(), ElementsAre("DISPLAY@7002"));
 }
 
 TEST_F(WholeSeconds, ATickThatStopsOrRestartsALaterOneIsHonouredInTheSameBurst) {
   start_stages();
-  main->timer("CAPTURE").on_tick = [this] {
+  main->timer("CAPTURE").on_tick = [this](Tick) {
     ticks.emplace_back("CAPTURE");
     main->timer("DAY").set_enabled(false);
     main->timer("DISPLAY").set_enabled(false);
@@ -209,25 +206,27 @@ TEST_F(WholeSeconds, ATickThatStopsOrRestartsALaterOneIsHonouredInTheSameBurst) 
   };
   run_until(5316);
   EXPECT_THAT(take(), ElementsAre("CAPTURE"));
-  EXPECT_EQ(platform.schedule.next_due(), 5316 + 16);
-  EXPECT_EQ(platform.schedule.armed(), 2u);
+  EXPECT_EQ(platform.wake, 5316 + 16);
+  watch(main->timer("CAPTURE"));
+  run_until(6002);
+  EXPECT_THAT(take(), ElementsAre("DISPLAY@5332", "CAPTURE@6002", "DISPLAY@6002")) << "DAY stays stopped";
 }
 
 TEST_F(WholeSeconds, StoppedIdleAndRemovedTimersAreNotArmed) {
   main->timer("CAPTURE").set_enabled(true);  // interval 0: no ticks
   start("DAY", 1);
   main->timer("DAY").set_interval(0);
-  EXPECT_FALSE(platform.schedule.next_due().has_value());
+  EXPECT_FALSE(platform.wake.has_value());
   start("DISPLAY", 1);
-  platform.schedule.remove(*main);
+  main->unload();
   main->timer("DISPLAY").set_interval(1);  // a closed window's timer set again
-  EXPECT_FALSE(platform.schedule.next_due().has_value());
-  EXPECT_EQ(platform.schedule.serve(99'000), 0);
+  EXPECT_FALSE(platform.wake.has_value());
+  EXPECT_EQ(platform.serve_at(99'000), 0);
 }
 
 TEST_F(WholeSeconds, AFailingTickEndsOnlyItself) {
   start_stages();
-  main->timer("DAY").on_tick = [] { throw std::runtime_error("stage failed"); };
+  main->timer("DAY").on_tick = [](Tick) { throw std::runtime_error("stage failed"); };
   run_until(6002);
   EXPECT_THAT(take(), ElementsAre("CAPTURE@5316", "DISPLAY@5316", "CAPTURE@6002", "DISPLAY@6002"));
 }
@@ -238,10 +237,10 @@ TEST_F(WholeSeconds, AfterASuspendEachTimerTicksOnceAtOnceThenBackOnTheSecond) {
   run_until(8002);
   take();
   platform.clock = 500'123;  // the machine slept: the boot clock moved on
-  EXPECT_LT(*platform.schedule.next_due(), platform.clock);
-  EXPECT_EQ(platform.schedule.serve(platform.clock), 4);
+  EXPECT_LT(*platform.wake, platform.clock);
+  EXPECT_EQ(platform.serve_at(platform.clock), 4);
   EXPECT_THAT(take(), ElementsAre("KEEPER@500123", "CAPTURE@500123", "DAY@500123", "DISPLAY@500123"));
-  EXPECT_EQ(platform.schedule.next_due(), 501'002);
+  EXPECT_EQ(platform.wake, 501'002);
 }
 
 TEST_F(WholeSeconds, AClockReadingTheWholeSecondIsNeverServed) {
@@ -250,18 +249,15 @@ TEST_F(WholeSeconds, AClockReadingTheWholeSecondIsNeverServed) {
   take();
   // A wake-up a little early, or a coarse clock that has not stepped yet:
   // nothing due is served at the whole second itself, however it got due.
-  platform.clock = 6000;
-  EXPECT_EQ(platform.schedule.serve(6000), 0);
-  EXPECT_EQ(platform.schedule.next_due(), 6002);
-  platform.clock = 6001;
-  EXPECT_EQ(platform.schedule.serve(6001), 3);  // one millisecond early is gathered
+  EXPECT_EQ(platform.serve_at(6000), 0);
+  EXPECT_EQ(platform.wake, 6002);
+  EXPECT_EQ(platform.serve_at(6001), 3);  // one millisecond early is gathered
   EXPECT_THAT(take(), ElementsAre("CAPTURE@6001", "DAY@6001", "DISPLAY@6001"));
   // Switched on again 16 ms before a second: the first tick falls on it.
   for (const char* name : stages) main->timer(name).set_enabled(false);
   platform.clock = 6984;
   for (const char* name : stages) main->timer(name).set_enabled(true);
-  platform.clock = 7000;
-  EXPECT_EQ(platform.schedule.serve(7000), 0);
+  EXPECT_EQ(platform.serve_at(7000), 0);
   EXPECT_EQ(run_until(7001), 1);
   EXPECT_THAT(take(), ElementsAre("CAPTURE@7001", "DAY@7001", "DISPLAY@7001"));
 }
@@ -285,7 +281,7 @@ TEST_F(WholeSeconds, ACoarseClockWaitsOneStepPastTheSecond) {
     coarse.clock = reading(step);
     Window window(coarse, main_design);
     std::vector<std::int64_t> captures;
-    window.timer("CAPTURE").on_tick = [&] { captures.push_back(static_cast<std::int64_t>(coarse.tick_count())); };
+    window.timer("CAPTURE").on_tick = [&](Tick tick) { captures.push_back(static_cast<std::int64_t>(tick.count)); };
     int bursts = 0;
     for (const char* name : stages) {
       window.timer(name).set_interval(1);
@@ -295,8 +291,8 @@ TEST_F(WholeSeconds, ACoarseClockWaitsOneStepPastTheSecond) {
     window.timer("KEEPER").set_enabled(true);
     for (; reading(step) < 65'000; ++step) {
       coarse.clock = reading(step);
-      auto due = coarse.schedule.next_due();
-      if (due && *due <= coarse.clock && coarse.schedule.serve(coarse.clock) > 0) ++bursts;
+      auto due = coarse.wake;
+      if (due && *due <= coarse.clock && coarse.serve_at(coarse.clock) > 0) ++bursts;
     }
     ASSERT_FALSE(captures.empty());
     EXPECT_LE(captures.front() - c.switched_on, 16 + static_cast<std::int64_t>(std::ceil(c.step)) + 1);
@@ -311,16 +307,14 @@ TEST_F(WholeSeconds, ACoarseClockWaitsOneStepPastTheSecond) {
   }
 }
 
-TEST_F(WholeSeconds, TicksReadTheWakeUpsClockReading) {
-  start("CAPTURE", 1);
-  std::int64_t inside = 0;
-  main->timer("CAPTURE").on_tick = [&] {
+TEST_F(WholeSeconds, EveryTickOfAWakeUpIsHandedItsOneClockReading) {
+  start_stages();
+  main->timer("CAPTURE").on_tick = [this](Tick tick) {
     platform.clock += 5;  // time passes during the tick
-    inside = static_cast<std::int64_t>(platform.tick_count());
+    ticks.push_back("CAPTURE@" + std::to_string(tick.count));
   };
   run_until(5316);
-  EXPECT_EQ(inside, 5316);
-  EXPECT_FALSE(platform.schedule.serving_at().has_value());
+  EXPECT_THAT(take(), ElementsAre("CAPTURE@5316", "DAY@5316", "DISPLAY@5316"));
 }
 
 }  // namespace

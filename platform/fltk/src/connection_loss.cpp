@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "fltk_platform.hpp"
-#include "kq/platform/linux/behaviour.hpp"
 #include "kq/platform/window.hpp"
 #include "window_peer.hpp"
 
@@ -48,7 +47,7 @@ void FltkPlatform::end_session() {
   for (FltkWindowPeer* peer : newest_first) {
     if (std::find(peers_.begin(), peers_.end(), peer) == peers_.end()) continue;  // gone meanwhile
     Window& window = peer->window();
-    if (window.loaded()) linux_host::run_behaviour([&] { window.unload(); });
+    if (window.loaded()) run_behaviour([&] { window.unload(); });
   }
 }
 

@@ -11,7 +11,6 @@
 
 #include "connection_loss.hpp"
 #include "kq/platform/fltk/fltk_platform.hpp"
-#include "kq/platform/linux/behaviour.hpp"
 #include "kq/platform/program_icon.hpp"
 #include "kq/platform/window.hpp"
 #include "window_peer.hpp"
@@ -50,7 +49,8 @@ std::unique_ptr<Fl_RGB_Image> icon_image(const IconImage& image, int scale) {
 }  // namespace
 
 FltkPlatform::FltkPlatform(Display* display)
-    : x11_(display), dpi_(x11_.dpi()), frame_guess_(x11_.probe_frame_extents().value_or(design_frame(dpi_))) {
+    : Platform(TimerPolicy::whole_seconds),
+      x11_(display), dpi_(x11_.dpi()), frame_guess_(x11_.probe_frame_extents().value_or(design_frame(dpi_))) {
   // Widgets take their text size when they are made: scale it before any is.
   FL_NORMAL_SIZE = static_cast<Fl_Fontsize>(std::lround(design_text_pixels * dpi_ / 96.0));
   // The two design images, and on a high-DPI screen the same two in whole
@@ -81,16 +81,16 @@ void FltkPlatform::wait_once() {
   // runs on every wake-up.
   if (QLength(display) > 0 || deferred_double_click_ != nullptr) {
     let_fltk_work();  // events already read, by a round trip of our own
-    serve_timers();
+    serve_timers_and_flush();
     return;
   }
   if (loop_.sleep(ConnectionNumber(display))) let_fltk_work();
-  serve_timers();
+  serve_timers_and_flush();
 }
 
-void FltkPlatform::serve_timers() {
+void FltkPlatform::serve_timers_and_flush() {
   Display* display = fl_display;
-  loop_.serve_timers();
+  serve_due_timers();
   if (Fl::damage()) Fl::flush();
   if (x11_.take_unsent()) XFlush(display);
 }
@@ -103,7 +103,7 @@ void FltkPlatform::let_fltk_work() {
 void FltkPlatform::run(Window& main) {
   while (!main.closed()) {
     if (loop_.stop_requested()) {
-      linux_host::run_behaviour([&] { main.deliver_close(); });
+      main.deliver_close();
       if (main.closed()) break;
     }
     wait_once();
@@ -114,14 +114,12 @@ void FltkPlatform::run_modal(Window& dialog, Window&) {
   while (!dialog.closed()) {
     if (loop_.stop_requested()) {
       // The dialog closes first; the main window's loop then closes the main window.
-      linux_host::run_behaviour([&] { dialog.deliver_close(); });
+      dialog.deliver_close();
       if (dialog.closed()) break;
     }
     wait_once();
   }
 }
-
-std::uint64_t FltkPlatform::tick_count() { return loop_.tick_count(); }
 
 Handle FltkPlatform::foreground_window() { return static_cast<Handle>(x11_.active_window()); }
 
@@ -174,12 +172,6 @@ void FltkPlatform::apply_icons(Fl_Window& window) {
   for (const auto& icon : icons_) images.push_back(icon.get());
   window.icons(images.data(), static_cast<int>(images.size()));
 }
-
-void FltkPlatform::add_timers(Window& window) { loop_.add_timers(window); }
-
-void FltkPlatform::timer_changed(Timer& timer, TimerSetting what) { loop_.timer_changed(timer, what); }
-
-void FltkPlatform::forget_timers(const Window& window) { loop_.forget_timers(window); }
 
 void FltkPlatform::peer_created(FltkWindowPeer& peer) { peers_.push_back(&peer); }
 

@@ -8,6 +8,7 @@
 #include <deque>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -32,7 +33,6 @@ class FltkPlatform final : public Platform {
   std::unique_ptr<WindowPeer> create_peer(Window& window, Window* owner) override;
   void run(Window& main) override;
   void run_modal(Window& dialog, Window& owner) override;
-  std::uint64_t tick_count() override;
   Handle foreground_window() override;
   void set_window_pos(Handle window, Stacking insert_after, std::uint32_t flags) override;
   float title_width(std::string_view caption) override;
@@ -46,9 +46,6 @@ class FltkPlatform final : public Platform {
   int font_for(const Font& wanted);
   int points_to_pixels(int points) const;
   void apply_icons(Fl_Window& window);
-  void add_timers(Window& window);
-  void timer_changed(Timer& timer, TimerSetting what);
-  void forget_timers(const Window& window);
   void peer_created(FltkWindowPeer& peer);
   void peer_destroyed(FltkWindowPeer& peer);
   // False once the X connection is lost: nothing may be sent to the display.
@@ -59,10 +56,13 @@ class FltkPlatform final : public Platform {
   void defer_double_click(FltkWindowPeer& peer) { deferred_double_click_ = &peer; }
 
  private:
+  std::int64_t timer_clock() override { return linux_host::FaceLoop::timer_clock(); }
+  void wake_at(std::optional<std::int64_t> due) override { loop_.wake_at(due); }
+
   static int on_x_event(void* event, void* data);
   void wait_once();
   void let_fltk_work();
-  void serve_timers();
+  void serve_timers_and_flush();
 
   X11Extras x11_;
   double dpi_;

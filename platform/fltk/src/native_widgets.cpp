@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "kq/platform/linux/behaviour.hpp"
 #include "kq/platform/window.hpp"
 #include "window_peer.hpp"
 
@@ -17,7 +16,7 @@ namespace {
 void on_window_callback(Fl_Widget* widget, void*) {
   // FLTK closes a window on Escape by this callback; Escape closes nothing here.
   if (Fl::event() == FL_SHORTCUT && Fl::event_key() == FL_Escape) return;
-  static_cast<NativeWindow*>(widget)->peer().user_close();
+  static_cast<NativeWindow*>(widget)->peer().window().deliver_close();
 }
 
 bool plain_key() { return (Fl::event_state() & (FL_SHIFT | FL_CTRL | FL_ALT | FL_META)) == 0; }
@@ -60,18 +59,18 @@ int NativeWindow::handle(int event) {
 int NativeWindow::handle_key(int event) {
   switch (Fl::event_key()) {
     case FL_Tab:
-      if (event == FL_KEYBOARD && plain_key()) peer_.user_key(Key::tab);
+      if (event == FL_KEYBOARD && plain_key()) peer_.window().deliver_key(Key::tab);
       return 1;  // Shift+Tab and FLTK's own navigation move nowhere
     case ' ':
       // Windows activates on the release of Space; key repeat does not click again.
-      if (event == FL_KEYUP && plain_key()) peer_.user_key(Key::space);
+      if (event == FL_KEYUP && plain_key()) peer_.window().deliver_key(Key::space);
       return 1;
     case FL_Enter:
     case FL_KP_Enter:
-      if (event == FL_KEYBOARD) peer_.user_key(Key::enter);
+      if (event == FL_KEYBOARD) peer_.window().deliver_key(Key::enter);
       return 1;
     case FL_Escape:
-      if (event == FL_KEYBOARD) peer_.user_key(Key::escape);
+      if (event == FL_KEYBOARD) peer_.window().deliver_key(Key::escape);
       return 1;
     case FL_Left:
     case FL_Right:
@@ -88,9 +87,9 @@ LabelWidget::LabelWidget(FltkWindowPeer& peer, Label& label, int x, int y, int w
 
 int LabelWidget::handle(int event) {
   if (event != FL_PUSH) return Fl_Box::handle(event);
-  if (Fl::event_button() == FL_LEFT_MOUSE && Fl::event_clicks() > 0 && peer_.window().accepts_input()) {
-    Fl::event_clicks(0);
-    linux_host::run_behaviour([this] { label_.double_click(); });
+  if (Fl::event_button() == FL_LEFT_MOUSE && Fl::event_clicks() > 0) {
+    Fl::event_clicks(0);  // a third click starts a new pair
+    peer_.window().deliver_double_click(label_);
   }
   return 1;  // a label takes its own clicks; the window's double-click is not for it
 }

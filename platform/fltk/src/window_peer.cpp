@@ -7,12 +7,9 @@
 #include <algorithm>
 
 #include "fltk_platform.hpp"
-#include "kq/platform/linux/behaviour.hpp"
 #include "native_widgets.hpp"
 
 namespace kq::platform::fltk {
-
-using linux_host::run_behaviour;
 
 namespace {
 
@@ -45,11 +42,9 @@ FltkWindowPeer::FltkWindowPeer(FltkPlatform& platform, Window& window, Window* o
   native_->xclass("kq-rez-v1");
   build_widgets();
   platform_.peer_created(*this);
-  platform_.add_timers(window_);
 }
 
 FltkWindowPeer::~FltkWindowPeer() {
-  platform_.forget_timers(window_);
   platform_.peer_destroyed(*this);
   native_.reset();
 }
@@ -218,8 +213,6 @@ void FltkWindowPeer::caption_changed(std::string_view caption) {
 
 void FltkWindowPeer::control_changed(Control& control) { sync_widget(control); }
 
-void FltkWindowPeer::timer_changed(Timer& timer, TimerSetting what) { platform_.timer_changed(timer, what); }
-
 void FltkWindowPeer::focus_changed(Control* control) {
   if (!shown_) return;
   if (Fl_Widget* widget = widget_for(control)) {
@@ -291,7 +284,6 @@ void FltkWindowPeer::window_state_changed() {
 }
 
 void FltkWindowPeer::close() {
-  platform_.forget_timers(window_);
   shown_ = false;
   if (platform_.connected()) native_->hide();
 }
@@ -302,30 +294,10 @@ void FltkWindowPeer::user_double_click() {
   platform_.defer_double_click(*this);
 }
 
-void FltkWindowPeer::run_double_click() {
-  run_behaviour([this] { window_.deliver_double_click(); });
-}
+void FltkWindowPeer::run_double_click() { window_.deliver_double_click(); }
 
 void FltkWindowPeer::user_clicked(Control& control) {
-  if (!window_.accepts_input()) {
-    sync_widget(control);  // undo what FLTK drew
-    return;
-  }
-  run_behaviour([&] {
-    window_.set_focus(&control);
-    if (auto* box = dynamic_cast<TickBox*>(&control))
-      box->click();
-    else if (auto* button = dynamic_cast<PushButton*>(&control))
-      button->click();
-  });
-}
-
-void FltkWindowPeer::user_key(Key key) {
-  run_behaviour([&] { window_.deliver_key(key); });
-}
-
-void FltkWindowPeer::user_close() {
-  run_behaviour([&] { window_.deliver_close(); });
+  if (!window_.deliver_click(control)) sync_widget(control);  // not taken: undo what FLTK drew
 }
 
 }  // namespace kq::platform::fltk

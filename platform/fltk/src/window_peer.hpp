@@ -29,7 +29,6 @@ class FltkWindowPeer final : public WindowPeer {
   void set_placement(Edge edge, float twips) override;
   void caption_changed(std::string_view caption) override;
   void control_changed(Control& control) override;
-  void timer_changed(Timer& timer, TimerSetting what) override;
   void focus_changed(Control* control) override;
   void show(bool modal) override;
   void close() override;
@@ -41,8 +40,6 @@ class FltkWindowPeer final : public WindowPeer {
   void user_double_click();
   void run_double_click();
   void user_clicked(Control& control);
-  void user_key(Key key);
-  void user_close();
   void frame_extents_changed();
   void window_state_changed();
 

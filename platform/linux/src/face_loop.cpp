@@ -8,24 +8,9 @@
 
 namespace kq::platform::linux_host {
 
-namespace {
-
-std::int64_t now() { return static_cast<std::int64_t>(boot_milliseconds()); }
-
-}  // namespace
-
-std::uint64_t FaceLoop::tick_count() const {
-  return static_cast<std::uint64_t>(schedule_.tick_count(boot_milliseconds));
-}
-
-void FaceLoop::add_timers(Window& window) { schedule_.add(window, now()); }
-
-void FaceLoop::timer_changed(Timer& timer, TimerSetting what) { schedule_.changed(timer, what, now()); }
-
-void FaceLoop::forget_timers(const Window& window) { schedule_.remove(window); }
+std::int64_t FaceLoop::timer_clock() { return static_cast<std::int64_t>(boot_milliseconds()); }
 
 bool FaceLoop::sleep(int input) {
-  wake_.arm(schedule_.next_due());
   std::array<pollfd, 3> fds{};
   nfds_t count = 0;
   auto watch = [&](int fd) {
@@ -42,7 +27,5 @@ bool FaceLoop::sleep(int input) {
   if (events(wake_at) & POLLIN) wake_.drain();
   return events(input_at) != 0;
 }
-
-void FaceLoop::serve_timers() { schedule_.serve(now()); }
 
 }  // namespace kq::platform::linux_host

@@ -22,11 +22,7 @@ std::string_view edge_name(Edge edge) {
 }  // namespace
 
 SimPeer::SimPeer(SimPlatform& sim, Window& window, Handle handle, std::string name, bool caption_logged)
-    : sim_(sim), window_(window), handle_(handle), name_(std::move(name)), caption_logged_(caption_logged) {
-  // The window's controls exist already; timers running by design are armed
-  // from the moment of creation.
-  sim_.schedule_.add(window, static_cast<std::int64_t>(sim_.now()));
-}
+    : sim_(sim), window_(window), handle_(handle), name_(std::move(name)), caption_logged_(caption_logged) {}
 
 SimPeer::~SimPeer() { sim_.peer_destroyed(this); }
 
@@ -48,22 +44,12 @@ void SimPeer::caption_changed(std::string_view caption) {
 
 void SimPeer::control_changed(Control&) {}
 
-void SimPeer::timer_changed(Timer& timer, TimerSetting what) {
-  if (what == TimerSetting::interval)
-    sim_.log("timer " + std::string(timer.name()) + " interval " + std::to_string(timer.interval()));
-  else
-    sim_.log("timer " + std::string(timer.name()) + (timer.enabled() ? " on" : " off"));
-  // Every setting starts the period afresh, as the system's timer call does.
-  sim_.schedule_.changed(timer, what, static_cast<std::int64_t>(sim_.now()));
-}
-
 void SimPeer::focus_changed(Control*) {}
 
 void SimPeer::show(bool) { sim_.log("shown " + name_); }
 
 void SimPeer::close() {
   closed_ = true;
-  sim_.schedule_.remove(window_);
   sim_.log("closed " + name_);
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 // The simulator's half of one window: placement and the log lines a change
-// makes; its timers are in the platform's schedule.
+// makes.
 
 #include <array>
 #include <cstdint>
@@ -20,7 +20,6 @@ class SimPeer : public WindowPeer {
   void set_placement(Edge edge, float twips) override;
   void caption_changed(std::string_view caption) override;
   void control_changed(Control& control) override;
-  void timer_changed(Timer& timer, TimerSetting what) override;
   void focus_changed(Control* control) override;
   void show(bool modal) override;
   void close() override;

@@ -4,18 +4,11 @@
 #include <cstdio>
 #include <optional>
 
-#include "kq/platform/behaviour.hpp"
 #include "sim_peer.hpp"
 
 namespace kq::platform::sim {
 
 namespace {
-
-bool has_click_behaviour(const Control& control) {
-  if (auto* box = dynamic_cast<const TickBox*>(&control)) return static_cast<bool>(box->on_click);
-  if (auto* button = dynamic_cast<const PushButton*>(&control)) return static_cast<bool>(button->on_click);
-  return false;
-}
 
 const std::string& name_of(const Control& control) {
   return static_cast<const SimPeer&>(control.window().peer()).name();
@@ -23,10 +16,7 @@ const std::string& name_of(const Control& control) {
 
 }  // namespace
 
-SimPlatform::SimPlatform() {
-  schedule_.set_delivery([this](Timer& timer) { deliver([&] { timer.tick(); }); });
-  set_observer(this);
-}
+SimPlatform::SimPlatform() : Platform(TimerPolicy::exact) { set_observer(this); }
 
 void SimPlatform::name_window(std::string_view design_name, std::string name, Caption caption) {
   namings_.insert_or_assign(std::string(design_name), Naming{std::move(name), caption});
@@ -43,9 +33,14 @@ void SimPlatform::tick_box_setting(TickBox& box, int value) {
 }
 
 void SimPlatform::click_starting(Control& control) {
-  // A tick box without a click behaviour (the main window's option boxes)
-  // starts nothing worth a line.
-  if (has_click_behaviour(control)) log("click " + name_of(control) + "." + std::string(control.name()));
+  log("click " + name_of(control) + "." + std::string(control.name()));
+}
+
+void SimPlatform::timer_setting(Timer& timer, TimerSetting what) {
+  if (what == TimerSetting::interval)
+    log("timer " + std::string(timer.name()) + " interval " + std::to_string(timer.interval()));
+  else
+    log("timer " + std::string(timer.name()) + (timer.enabled() ? " on" : " off"));
 }
 
 SimPlatform::~SimPlatform() = default;
@@ -60,7 +55,6 @@ std::unique_ptr<WindowPeer> SimPlatform::create_peer(Window& window, Window* own
 }
 
 void SimPlatform::peer_destroyed(SimPeer* peer) {
-  schedule_.remove(peer->window());
   peers_.erase(std::remove(peers_.begin(), peers_.end(), peer), peers_.end());
 }
 
@@ -68,9 +62,9 @@ void SimPlatform::log(std::string_view line) const {
   if (events_) events_(line);
 }
 
-template <class F>
-void SimPlatform::deliver(F&& event) {
-  if (!run_behaviour(event, &failures_)) ++failure_count_;
+void SimPlatform::behaviour_failed(std::string_view what) {
+  ++failure_count_;
+  if (failures_) failures_(what);
 }
 
 bool SimPlatform::pull_step() {
@@ -79,7 +73,7 @@ bool SimPlatform::pull_step() {
     return false;
   }
   bool more = true;
-  deliver([&] { more = driver_(); });
+  run_behaviour([&] { more = driver_(); });
   if (!more) driver_finished_ = true;
   return more;
 }
@@ -95,7 +89,7 @@ void SimPlatform::run_modal(Window& dialog, Window&) {
     if (!pull_step()) return;
 }
 
-std::uint64_t SimPlatform::tick_count() { return tick_base_ + (now_ - tick_time_); }
+std::uint64_t SimPlatform::tick_count() const { return tick_base_ + (now_ - tick_time_); }
 
 void SimPlatform::set_tick_count(std::uint64_t count) {
   tick_base_ = count;
@@ -104,11 +98,10 @@ void SimPlatform::set_tick_count(std::uint64_t count) {
 
 void SimPlatform::advance(std::uint64_t milliseconds) {
   const std::uint64_t target = now_ + milliseconds;
-  for (;;) {
-    auto next = schedule_.next_due();
-    if (!next || static_cast<std::uint64_t>(*next) > target) break;
-    now_ = std::max(now_, static_cast<std::uint64_t>(*next));
-    schedule_.serve(*next);
+  while (wake_ && static_cast<std::uint64_t>(*wake_) <= target) {
+    const std::int64_t due = *wake_;
+    now_ = std::max(now_, static_cast<std::uint64_t>(due));
+    serve_due_timers(due, tick_count());
   }
   // A tick that ran a nested loop may already have moved the clock further.
   now_ = std::max(now_, target);
@@ -156,53 +149,37 @@ Window* SimPlatform::window(std::string_view name) const {
   return nullptr;
 }
 
-Control* SimPlatform::input_control(std::string_view window_name, std::string_view name) const {
+Control* SimPlatform::control_named(std::string_view window_name, std::string_view name) const {
   Window* target = window(window_name);
-  if (target == nullptr || !target->accepts_input()) return nullptr;
+  if (target == nullptr) return nullptr;
   for (const auto& control : target->controls())
-    if (control->name() == name) return control->visible() ? control.get() : nullptr;
+    if (control->name() == name) return control.get();
   return nullptr;
 }
 
 bool SimPlatform::double_click(std::string_view window_name) {
   Window* target = window(window_name);
-  if (target == nullptr || !target->accepts_input()) return false;
-  deliver([&] { target->deliver_double_click(); });
-  return true;
+  return target != nullptr && target->deliver_double_click();
 }
 
 bool SimPlatform::double_click(std::string_view window_name, std::string_view label) {
-  auto* target = dynamic_cast<Label*>(input_control(window_name, label));
-  if (target == nullptr) return false;
-  deliver([&] { target->double_click(); });
-  return true;
+  Control* target = control_named(window_name, label);
+  return target != nullptr && target->window().deliver_double_click(*target);
 }
 
 bool SimPlatform::click(std::string_view window_name, std::string_view name) {
-  Control* target = input_control(window_name, name);
-  if (auto* box = dynamic_cast<TickBox*>(target)) {
-    deliver([&] { box->click(); });
-    return true;
-  }
-  if (auto* button = dynamic_cast<PushButton*>(target)) {
-    deliver([&] { button->click(); });
-    return true;
-  }
-  return false;
+  Control* target = control_named(window_name, name);
+  return target != nullptr && target->window().deliver_click(*target);
 }
 
 bool SimPlatform::key(std::string_view window_name, Key pressed) {
   Window* target = window(window_name);
-  if (target == nullptr || !target->accepts_input()) return false;
-  deliver([&] { target->deliver_key(pressed); });
-  return true;
+  return target != nullptr && target->deliver_key(pressed);
 }
 
 bool SimPlatform::close(std::string_view window_name) {
   Window* target = window(window_name);
-  if (target == nullptr || !target->accepts_input()) return false;
-  deliver([&] { target->deliver_close(); });
-  return true;
+  return target != nullptr && target->deliver_close();
 }
 
 bool SimPlatform::move(std::string_view window_name, float left, float top) {

@@ -3,9 +3,9 @@
 #include <unistd.h>
 
 #include <array>
+#include <optional>
 #include <string_view>
 
-#include "kq/platform/linux/behaviour.hpp"
 #include "kq/platform/linux/face_loop.hpp"
 #include "kq/platform/term/face_terminal.hpp"
 #include "kq/platform/window.hpp"
@@ -13,8 +13,6 @@
 namespace kq::platform::term {
 
 namespace {
-
-using linux_host::run_behaviour;
 
 class TermPlatform;
 
@@ -29,7 +27,6 @@ class TermPeer final : public WindowPeer {
   void set_placement(Edge edge, float twips) override { placement_[static_cast<std::size_t>(edge)] = twips; }
   void caption_changed(std::string_view caption) override;
   void control_changed(Control&) override {}
-  void timer_changed(Timer& timer, TimerSetting what) override;
   void focus_changed(Control*) override {}
   void show(bool modal) override;
   void close() override;
@@ -45,25 +42,23 @@ class TermPeer final : public WindowPeer {
 
 class TermPlatform final : public Platform {
  public:
-  TermPlatform() = default;
+  TermPlatform() : Platform(TimerPolicy::whole_seconds) {}
 
   std::unique_ptr<WindowPeer> create_peer(Window& window, Window* owner) override {
     Handle handle = next_handle_++;
     if (owner == nullptr && main_handle_ == no_window) main_handle_ = handle;
-    auto peer = std::make_unique<TermPeer>(*this, window, handle);
-    loop_.add_timers(window);
-    return peer;
+    return std::make_unique<TermPeer>(*this, window, handle);
   }
 
   void run(Window& main) override {
     while (!main.closed()) {
       if (loop_.stop_requested()) {
-        run_behaviour([&] { main.deliver_close(); });
+        main.deliver_close();
         if (main.closed()) break;
       }
       if (quit_key_ || face_.output_gone()) {
         quit_key_ = false;
-        run_behaviour([&] { main.deliver_close(); });
+        main.deliver_close();
         if (main.closed()) break;
       }
       wait_once();
@@ -72,27 +67,25 @@ class TermPlatform final : public Platform {
 
   void run_modal(Window& dialog, Window&) override {
     // No face for a dialog here: it closes as soon as it opens.
-    run_behaviour([&] { dialog.deliver_close(); });
+    dialog.deliver_close();
   }
 
-  std::uint64_t tick_count() override { return loop_.tick_count(); }
   Handle foreground_window() override { return main_handle_; }
   void set_window_pos(Handle, Stacking, std::uint32_t) override {}
-
-  // For the peers.
-  void timer_changed(Timer& timer, TimerSetting what) { loop_.timer_changed(timer, what); }
-  void forget_timers(const Window& window) { loop_.forget_timers(window); }
 
   void show_face(std::string_view caption) { face_.show(caption); }
   void show_caption(std::string_view caption) { face_.caption(caption); }
   void close_face() { face_.close(); }
 
  private:
+  std::int64_t timer_clock() override { return linux_host::FaceLoop::timer_clock(); }
+  void wake_at(std::optional<std::int64_t> due) override { loop_.wake_at(due); }
+
   // Sleeps until a key, a stop signal or the timers' once-a-second wake-up.
   void wait_once() {
     if (loop_.sleep(keys_open_ ? face_.key_input() : -1)) read_keys();
     face_.serve_job_control();
-    loop_.serve_timers();
+    serve_due_timers();
   }
 
   void read_keys() {
@@ -115,7 +108,6 @@ class TermPlatform final : public Platform {
 };
 
 TermPeer::~TermPeer() {
-  platform_.forget_timers(window_);
   if (shown_ && is_face()) platform_.close_face();
 }
 
@@ -123,15 +115,12 @@ void TermPeer::caption_changed(std::string_view caption) {
   if (shown_ && is_face()) platform_.show_caption(caption);
 }
 
-void TermPeer::timer_changed(Timer& timer, TimerSetting what) { platform_.timer_changed(timer, what); }
-
 void TermPeer::show(bool) {
   shown_ = true;
   if (is_face()) platform_.show_face(window_.caption());
 }
 
 void TermPeer::close() {
-  platform_.forget_timers(window_);
   if (shown_ && is_face()) platform_.close_face();
   shown_ = false;
 }

@@ -4,8 +4,9 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <string>
+#include <utility>
 
-#include "behaviour.hpp"
 #include "bound_functions.hpp"
 #include "kq/platform/native.hpp"
 #include "kq/platform/win32/win32_platform.hpp"
@@ -19,25 +20,18 @@ namespace {
 
 constexpr wchar_t class_name[] = L"KQ_DADEDED_WINDOW";
 
-// Once a second, 2 ms after the tick count passes each whole second (the
-// system timer then fires within one step of its clock); a timer just
-// switched on first ticks after 16 ms.
-constexpr TimerSchedule::Tuning timer_tuning{
-    .policy = TimerSchedule::Policy::whole_seconds, .floor_ms = 16, .after_ms = 2, .gather_ms = 1};
 constexpr UINT_PTR wake_timer_id = 1;
 
 // The system timer's callback has no room for an object: one platform per process.
 Win32Platform* waking = nullptr;
 
-std::int64_t tick_now() { return static_cast<std::int64_t>(system_tick_count()); }
-
 }  // namespace
 
 Win32Platform::Win32Platform()
-    : instance_(GetModuleHandleW(nullptr)),
+    : Platform(TimerPolicy::whole_seconds),
+      instance_(GetModuleHandleW(nullptr)),
       dpi_(Dpi::of_screen()),
-      default_font_(static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT))),
-      schedule_(timer_tuning) {
+      default_font_(static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT))) {
   INITCOMMONCONTROLSEX controls{sizeof(INITCOMMONCONTROLSEX), ICC_STANDARD_CLASSES};
   InitCommonControlsEx(&controls);
 
@@ -59,9 +53,6 @@ Win32Platform::Win32Platform()
   // this owner is never shown.
   taskbar_hider_ = CreateWindowExW(0, class_name, L"", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr, instance_, nullptr);
   if (taskbar_hider_ == nullptr) throw Failure("cannot create the owner window");
-
-  // A failing tick ends that behaviour; the other ticks of the wake-up still run.
-  schedule_.set_delivery([](Timer& timer) { guarded([&] { timer.tick(); }); });
   waking = this;
 }
 
@@ -118,43 +109,31 @@ void Win32Platform::end_session() {
   for (Win32Peer* peer : newest_first) {
     if (std::find(peers_.begin(), peers_.end(), peer) == peers_.end()) continue;  // gone meanwhile
     Window& window = peer->window();
-    if (window.loaded()) guarded([&] { window.unload(); });
+    if (window.loaded()) run_behaviour([&] { window.unload(); });
   }
 }
 
-// Inside a wake-up, GetTickCount64 is read once, by the schedule.
-std::uint64_t Win32Platform::tick_count() { return static_cast<std::uint64_t>(schedule_.tick_count(system_tick_count)); }
+std::int64_t Win32Platform::timer_clock() { return static_cast<std::int64_t>(system_tick_count()); }
 
-void Win32Platform::add_timers(Window& window) {
-  const auto now = tick_now();
-  schedule_.add(window, now);
-  arm(now, false);
-}
+void Win32Platform::behaviour_failed(std::string_view what) { OutputDebugStringA(std::string(what).c_str()); }
 
-void Win32Platform::timer_changed(Timer& timer, TimerSetting what) {
-  const auto now = tick_now();
-  schedule_.changed(timer, what, now);
-  arm(now, false);
-}
-
-void Win32Platform::forget_timers(const Window& window) {
-  schedule_.remove(window);
-  arm(tick_now(), false);
+void Win32Platform::wake_at(std::optional<std::int64_t> due) {
+  wanted_ = due;
+  if (!waking_) arm(false);
 }
 
 // One timer on the owner window serves every window, so it fires in every
 // loop that dispatches messages: ours, a modal dialog's, the system's own
 // while a window is dragged.
-void Win32Platform::arm(std::int64_t now, bool fired) {
-  const auto due = schedule_.next_due();
-  if (!fired && due == armed_) return;
-  armed_ = due;
-  if (!due) {
+void Win32Platform::arm(bool fired) {
+  if (!fired && wanted_ == armed_) return;
+  armed_ = wanted_;
+  if (!wanted_) {
     KillTimer(taskbar_hider_, wake_timer_id);
     period_ = 0;
     return;
   }
-  const auto delay = std::clamp<std::int64_t>(*due - now, USER_TIMER_MINIMUM, USER_TIMER_MAXIMUM);
+  const auto delay = std::clamp<std::int64_t>(*wanted_ - timer_clock(), USER_TIMER_MINIMUM, USER_TIMER_MAXIMUM);
   // A system timer that has just fired comes again after the same delay:
   // when that is about the delay wanted, setting it again (a call into the
   // system every second) would change nothing.
@@ -163,14 +142,17 @@ void Win32Platform::arm(std::int64_t now, bool fired) {
   period_ = delay;
 }
 
-void CALLBACK Win32Platform::on_wake(HWND, UINT, UINT_PTR, DWORD) {
+// Nothing may unwind through the system's frames: a failure that escapes a
+// behaviour's own rule ends the process here.
+void CALLBACK Win32Platform::on_wake(HWND, UINT, UINT_PTR, DWORD) noexcept {
   if (waking != nullptr) waking->wake();
 }
 
 void Win32Platform::wake() {
-  const auto now = tick_now();
-  schedule_.serve(now);
-  arm(now, true);
+  const bool outer = std::exchange(waking_, true);
+  serve_due_timers();
+  waking_ = outer;
+  arm(true);
 }
 
 Handle Win32Platform::foreground_window() { return handle_of(system_foreground_window()); }

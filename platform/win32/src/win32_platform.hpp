@@ -9,10 +9,10 @@
 
 #include <cstdint>
 #include <optional>
+#include <string_view>
 #include <vector>
 
 #include "kq/platform/platform.hpp"
-#include "kq/platform/timer_schedule.hpp"
 #include "units.hpp"
 
 namespace kq::platform::win32 {
@@ -29,7 +29,6 @@ class Win32Platform final : public Platform {
   std::unique_ptr<WindowPeer> create_peer(Window& window, Window* owner) override;
   void run(Window& main) override;
   void run_modal(Window& dialog, Window& owner) override;
-  std::uint64_t tick_count() override;
   Handle foreground_window() override;
   void set_window_pos(Handle window, Stacking insert_after, std::uint32_t flags) override;
 
@@ -39,10 +38,6 @@ class Win32Platform final : public Platform {
   Dpi dpi() const { return dpi_; }
   HFONT default_font() const { return default_font_; }
 
-  // The timers of every window, for the peers.
-  void add_timers(Window& window);
-  void timer_changed(Timer& timer, TimerSetting what);
-  void forget_timers(const Window& window);
   void peer_created(Win32Peer& peer) { peers_.push_back(&peer); }
   void peer_destroyed(Win32Peer& peer);
   // The session ends: the process may be ended as soon as the system's
@@ -51,11 +46,17 @@ class Win32Platform final : public Platform {
   void end_session();
 
  private:
-  static void CALLBACK on_wake(HWND, UINT, UINT_PTR, DWORD);
+  // The timers run on the tick count (GetTickCount64).
+  std::int64_t timer_clock() override;
+  void wake_at(std::optional<std::int64_t> due) override;
+  // A debugger hears of a failed behaviour.
+  void behaviour_failed(std::string_view what) override;
+
+  static void CALLBACK on_wake(HWND, UINT, UINT_PTR, DWORD) noexcept;
   void wake();
-  // The system timer set for the schedule's next due time (re-set only when
-  // that changes, or after it has fired).
-  void arm(std::int64_t now, bool fired);
+  // The system timer set for the wake-up wanted (re-set only when that
+  // changes, or after it has fired).
+  void arm(bool fired);
 
   // One message: keys first to the window's dialog navigation, then dispatched.
   void pump(MSG& message);
@@ -64,7 +65,8 @@ class Win32Platform final : public Platform {
   Dpi dpi_;
   HFONT default_font_;
   HWND taskbar_hider_ = nullptr;
-  TimerSchedule schedule_;
+  std::optional<std::int64_t> wanted_;  // the timers' next wake-up
+  bool waking_ = false;                 // serving a wake-up: re-armed once it is done
   std::optional<std::int64_t> armed_;
   std::int64_t period_ = 0;  // the system timer's delay in force, 0 when none
   std::vector<Win32Peer*> peers_;  // creation order

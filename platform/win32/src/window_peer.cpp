@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <string>
 
-#include "behaviour.hpp"
 #include "kq/platform/window.hpp"
 #include "monitors.hpp"
 #include "win32_platform.hpp"
@@ -47,11 +46,9 @@ Win32Peer::Win32Peer(Win32Platform& platform, Window& window, Window* owner)
   SendMessageW(hwnd_, WM_SETICON, ICON_SMALL, GetClassLongPtrW(hwnd_, GCLP_HICONSM));
   widgets_.create(hwnd_, platform.instance(), platform.default_font());
   platform_.peer_created(*this);
-  platform_.add_timers(window_);
 }
 
 Win32Peer::~Win32Peer() {
-  platform_.forget_timers(window_);
   platform_.peer_destroyed(*this);
   if (hwnd_ != nullptr) {
     SetWindowLongPtrW(hwnd_, GWLP_USERDATA, 0);  // the shared window is going away: hear nothing more
@@ -67,7 +64,10 @@ Win32Peer* Win32Peer::of(HWND hwnd) {
   return reinterpret_cast<Win32Peer*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
 }
 
-LRESULT CALLBACK Win32Peer::window_procedure(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
+// Nothing may unwind through the system's frames: a behaviour's failure
+// stops by the platform's rule inside the window's deliver_* calls, and
+// anything else that escapes ends the process here.
+LRESULT CALLBACK Win32Peer::window_procedure(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) noexcept {
   if (message == WM_NCCREATE) {
     auto* peer = static_cast<Win32Peer*>(reinterpret_cast<CREATESTRUCTW*>(lparam)->lpCreateParams);
     if (peer != nullptr) {
@@ -89,9 +89,7 @@ LRESULT CALLBACK Win32Peer::window_procedure(HWND hwnd, UINT message, WPARAM wpa
     peer->hwnd_ = nullptr;
     return DefWindowProcW(hwnd, message, wparam, lparam);
   }
-  LRESULT result = 0;
-  guarded([&] { result = peer->handle_message(message, wparam, lparam); });
-  return result;
+  return peer->handle_message(message, wparam, lparam);
 }
 
 LRESULT Win32Peer::handle_message(UINT message, WPARAM wparam, LPARAM lparam) {
@@ -155,20 +153,19 @@ void Win32Peer::command(Control& control, int code) {
     case ControlKind::push_button:
       // With BS_NOTIFY a quick second click arrives as BN_DOUBLECLICKED.
       if (code == BN_CLICKED || code == BN_DOUBLECLICKED) {
-        if (auto* box = dynamic_cast<TickBox*>(&control)) box->click();
-        if (auto* button = dynamic_cast<PushButton*>(&control)) button->click();
+        window_.deliver_click(control);
       } else if (code == BN_SETFOCUS) {
         window_.set_focus(&control);
       }
       return;
     case ControlKind::label:
-      if (code == STN_DBLCLK) static_cast<Label&>(control).double_click();
+      if (code == STN_DBLCLK) window_.deliver_double_click(control);
       return;
     case ControlKind::text_field:
       if (code == EN_SETFOCUS) {
         window_.set_focus(&control);
       } else if (code == EN_CHANGE && !widgets_.showing_text()) {
-        static_cast<TextField&>(control).set_text(widgets_.typed_text(control));
+        window_.deliver_text(control, widgets_.typed_text(control));
       }
       return;
     case ControlKind::line:
@@ -187,11 +184,11 @@ void Win32Peer::paint() {
 bool Win32Peer::translate_key(const MSG& message) {
   if (message.message != WM_KEYDOWN) return false;
   if (message.wParam == VK_RETURN) {
-    guarded([&] { window_.deliver_key(Key::enter); });
+    window_.deliver_key(Key::enter);
     return true;
   }
   if (message.wParam == VK_ESCAPE) {
-    guarded([&] { window_.deliver_key(Key::escape); });
+    window_.deliver_key(Key::escape);
     return true;
   }
   return false;  // Tab and Space: dialog navigation and the controls themselves
@@ -268,8 +265,6 @@ void Win32Peer::control_changed(Control& control) {
   widgets_.show_state(control);
 }
 
-void Win32Peer::timer_changed(Timer& timer, TimerSetting what) { platform_.timer_changed(timer, what); }
-
 void Win32Peer::focus_changed(Control* control) {
   focus_ = control;
   if (control == nullptr || hwnd_ == nullptr || !IsWindowVisible(hwnd_)) return;
@@ -291,7 +286,6 @@ void Win32Peer::show(bool modal) {
 }
 
 void Win32Peer::close() {
-  platform_.forget_timers(window_);
   if (hwnd_ == nullptr) return;
   // The owner takes input again before this window goes, so activation
   // returns to it rather than to another program.

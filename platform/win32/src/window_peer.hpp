@@ -1,11 +1,9 @@
 #pragma once
 // The Windows half of one window: the top-level window itself (frame, title
 // bar buttons, owner, icon), the placement in twips at its screen's DPI, the
-// messages it gets, handed to the shared Window and control classes
-// (Window::deliver_*, click(), double_click()), and its modal display.
-// Every change the shared classes make comes back here and goes on to the
-// native widgets (native_widgets.hpp). Timers are served by the platform's
-// one schedule.
+// messages it gets, handed to the shared Window (its deliver_* calls), and
+// its modal display. Every change the shared classes make comes back here
+// and goes on to the native widgets (native_widgets.hpp).
 
 #include <windows.h>
 
@@ -30,7 +28,6 @@ class Win32Peer final : public WindowPeer {
   void set_placement(Edge edge, float twips) override;
   void caption_changed(std::string_view caption) override;
   void control_changed(Control& control) override;
-  void timer_changed(Timer& timer, TimerSetting what) override;
   void focus_changed(Control* control) override;
   void show(bool modal) override;
   void close() override;
@@ -39,7 +36,7 @@ class Win32Peer final : public WindowPeer {
   HWND hwnd() const { return hwnd_; }
   // The peer behind one of the program's top-level windows, or nullptr.
   static Win32Peer* of(HWND hwnd);
-  static LRESULT CALLBACK window_procedure(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam);
+  static LRESULT CALLBACK window_procedure(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) noexcept;
   // Keys the window handles itself before dialog navigation sees them.
   bool translate_key(const MSG& message);
 

@@ -23,7 +23,10 @@ TEST_F(UiTest, JustCreatedNothingTicks) {
   EXPECT_EQ(main.caption(), "KQ-DADEDED: 00000X, 00X, 00X, 000X,");
   EXPECT_EQ(main.tick_box(names::AlwaysOnTop_TICKBOX).value(), 1);
   EXPECT_EQ(main.tick_box(names::AUTOSTART_TICKBOX).value(), 1);
-  for (auto* timer : main.timers()) EXPECT_FALSE(timer->running()) << timer->name();
+  for (const auto& control : main.controls()) {
+    if (control->kind() != platform::ControlKind::timer) continue;
+    EXPECT_FALSE(static_cast<const platform::Timer&>(*control).running()) << control->name();
+  }
   sim.advance(10'000);
   EXPECT_THAT(log, IsEmpty());
 }

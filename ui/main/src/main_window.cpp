@@ -60,15 +60,15 @@ void MainWindow::bind_cells() {
 }
 
 void MainWindow::bind_timers() {
-  always_on_top_timer_.on_tick = [this] { keep_on_top(); };
-  uptime_timer_.on_tick = [this] {
-    run_stage([this] { engine::capture_stage(sheet_, this->platform().tick_count()); });
+  always_on_top_timer_.on_tick = [this](platform::Tick) { keep_on_top(); };
+  uptime_timer_.on_tick = [this](platform::Tick tick) {
+    run_stage([&] { engine::capture_stage(sheet_, tick.count); });
   };
-  day_timer_.on_tick = [this] { run_stage([this] { engine::day_stage(sheet_); }); };
-  hour_timer_.on_tick = [this] { run_stage([this] { engine::hour_stage(sheet_); }); };
-  minute_timer_.on_tick = [this] { run_stage([this] { engine::minute_stage(sheet_); }); };
-  second_timer_.on_tick = [this] { run_stage([this] { engine::second_stage(sheet_); }); };
-  display_timer_.on_tick = [this] {
+  day_timer_.on_tick = [this](platform::Tick) { run_stage([this] { engine::day_stage(sheet_); }); };
+  hour_timer_.on_tick = [this](platform::Tick) { run_stage([this] { engine::hour_stage(sheet_); }); };
+  minute_timer_.on_tick = [this](platform::Tick) { run_stage([this] { engine::minute_stage(sheet_); }); };
+  second_timer_.on_tick = [this](platform::Tick) { run_stage([this] { engine::second_stage(sheet_); }); };
+  display_timer_.on_tick = [this](platform::Tick) {
     run_stage([this] {
       engine::compose_caption(sheet_, composed_caption_);
       set_caption(composed_caption_);

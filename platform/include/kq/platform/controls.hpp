@@ -1,8 +1,10 @@
 #pragma once
 // The controls of a window. State lives here, shared by every backend; the
-// backend is told of each change through the window's peer and delivers user
-// input by calling click()/tick().
+// backend is told of each change through the window's peer. User input
+// reaches a control only through its window's deliver_* calls, ticks only
+// through the platform's timer schedule.
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -81,11 +83,12 @@ class Label : public Control {
   Label(Window& window, const ControlDesign& design);
   const std::string& caption() const { return caption_; }
   void set_caption(std::string_view caption);  // the same text again changes nothing
-  void double_click();                         // user input
 
   std::function<void()> on_double_click;
 
  private:
+  friend class Window;
+  void double_click();  // user input
   std::string caption_;
 };
 
@@ -96,12 +99,13 @@ class TickBox : public Control {
   // From a behaviour: refuses anything but 0, 1, 2 (RefusedValue); a change of
   // value runs on_click before this returns; the same value runs nothing.
   void set_value(int value);
-  // A user's click: 1 becomes 0, anything else 1; runs on_click.
-  void click();
 
   std::function<void()> on_click;
 
  private:
+  friend class Window;
+  // A user's click: 1 becomes 0, anything else 1; runs on_click.
+  void click();
   void run_click();
   int value_;
 };
@@ -109,13 +113,23 @@ class TickBox : public Control {
 class PushButton : public Control {
  public:
   using Control::Control;
-  void click();  // user input
   std::function<void()> on_click;
+
+ private:
+  friend class Window;
+  void click();  // user input
 };
 
 class Line : public Control {
  public:
   using Control::Control;
+};
+
+// What a tick behaviour is handed: the tick count (milliseconds since the
+// system started) read at the wake-up that serves it, one reading for every
+// timer of that wake-up.
+struct Tick {
+  std::uint64_t count;
 };
 
 class Timer : public Control {
@@ -127,13 +141,14 @@ class Timer : public Control {
   bool running() const { return enabled_ && interval_ > 0; }
   void set_interval(int milliseconds);
   void set_enabled(bool on);
-  // The backend delivers a tick; ignored when not running or already inside
-  // on_tick (a tick behaviour is never re-entered).
-  void tick();
 
-  std::function<void()> on_tick;
+  std::function<void(Tick)> on_tick;
 
  private:
+  friend class Platform;
+  // Ignored when not running or already inside on_tick (a tick behaviour is
+  // never re-entered).
+  void tick(Tick tick);
   int interval_;
   bool enabled_;
   bool in_tick_ = false;

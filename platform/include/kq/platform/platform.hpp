@@ -1,13 +1,18 @@
 #pragma once
 // The windowing platform: one interface per backend (sim, win32, fltk, term).
 // Backends create the native half of each window (a WindowPeer), run the
-// message loops and provide the few system services the behaviours need.
-// Events flow one way: the backend calls Window::deliver_* and Timer::tick,
-// which run the behaviours. No operating-system type crosses this header.
+// message loops and provide the few system services the behaviours need;
+// for the timers, a clock and a wake-up. Events flow one way: user input
+// through Window's deliver_* calls, ticks through serve_due_timers(), each
+// running its behaviour by the one failure rule (behaviour.hpp). No
+// operating-system type crosses this header.
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string_view>
+
+#include "kq/platform/behaviour.hpp"
 
 namespace kq::platform {
 
@@ -18,6 +23,7 @@ class Window;
 class Control;
 class TickBox;
 class Timer;
+class TimerSchedule;
 
 enum class Edge : std::uint8_t { left, top, width, height };
 enum class TimerSetting : std::uint8_t { interval, enabled };
@@ -48,9 +54,6 @@ class WindowPeer {
   virtual void caption_changed(std::string_view caption) = 0;  // only on a real change
   virtual void control_changed(Control& control) = 0;  // text, caption or value changed
 
-  // An interval or on/off switch was set, even to the state it already had.
-  virtual void timer_changed(Timer& timer, TimerSetting what) = 0;
-
   virtual void focus_changed(Control* control) = 0;
 
   // After the load behaviour: the window appears (modal: its owner is disabled).
@@ -70,14 +73,30 @@ class Observer {
   virtual void tick_box_setting(TickBox& /*box*/, int /*value*/) {}
   // A click behaviour of a control is about to run (user click or changing set).
   virtual void click_starting(Control& /*control*/) {}
+  // A behaviour set a timer's interval or switch, even to what it was.
+  virtual void timer_setting(Timer& /*timer*/, TimerSetting /*what*/) {}
 
  protected:
   ~Observer() = default;
 };
 
+// How a backend's timers keep time.
+enum class TimerPolicy : std::uint8_t {
+  // A running timer ticks every max(interval, 1 ms, floor), each setting
+  // starting its period afresh: the simulator, where a test fixes every moment.
+  exact,
+  // A real face, whose caption can only change when the tick count passes a
+  // whole second: timers shorter than a second tick together once a second,
+  // just after it, longer ones keep whole-second rhythms in the same
+  // wake-ups, and a timer just switched on ticks first within a frame.
+  whole_seconds,
+};
+
 class Platform {
  public:
-  virtual ~Platform() = default;
+  virtual ~Platform();
+  Platform(const Platform&) = delete;
+  Platform& operator=(const Platform&) = delete;
 
   // The observer of every window on this platform, or none (the default);
   // not owned, it must outlive its use.
@@ -93,8 +112,6 @@ class Platform {
   // unloaded; the owner takes no input meanwhile but its timers keep ticking.
   virtual void run_modal(Window& dialog, Window& owner) = 0;
 
-  // Milliseconds since the system started (64-bit where the system has it).
-  virtual std::uint64_t tick_count() = 0;
   // The window the user works in, or no_window.
   virtual Handle foreground_window() = 0;
   // SetWindowPos(window, insert_after, 0, 0, 0, 0, flags); the result is ignored.
@@ -105,7 +122,50 @@ class Platform {
   // desktop's title metrics are the design's).
   virtual float title_width(std::string_view /*caption*/) { return 0; }
 
+ protected:
+  explicit Platform(TimerPolicy policy);
+
+  // Runs a behaviour by the one failure rule, a failure going to
+  // behaviour_failed(); false when it failed.
+  template <class Behaviour>
+  bool run_behaviour(Behaviour&& behaviour) {
+    return platform::run_behaviour(behaviour, &failure_report_);
+  }
+
+  // What the backend gives the timers: the clock they are due on, in
+  // milliseconds (on a real system the tick counter itself) ...
+  virtual std::int64_t timer_clock() = 0;
+  // ... and a wake-up: its loop must wake at `due` on that clock, or need not
+  // wake for timers at all. Said whenever that changes, also from inside a
+  // tick, and only then.
+  virtual void wake_at(std::optional<std::int64_t> due) = 0;
+  // A failure ended a behaviour. Nobody hears of it unless the backend
+  // passes it on (a debugger's output, a test's log).
+  virtual void behaviour_failed(std::string_view /*what*/) {}
+
+  // From the backend's loop: ticks every timer due at one reading of
+  // timer_clock(), each handed that reading as its tick count. Returns how
+  // many ticked.
+  int serve_due_timers();
+  // The same at `now`, each tick handed `tick_count`, for a backend whose
+  // tick counter runs apart from its timer clock.
+  int serve_due_timers(std::int64_t now, std::uint64_t tick_count);
+  // Exact timers: the shortest period (a real system's bound); 0 leaves 1 ms.
+  void set_timer_floor(std::int64_t milliseconds);
+
  private:
+  // A window's timers join at its creation and leave when it closes, and
+  // its input runs by the failure rule; a timer reports each setting.
+  friend class Window;
+  friend class Timer;
+  void add_timers(Window& window);
+  void timer_set(Timer& timer, TimerSetting what);
+  void forget_timers(const Window& window);
+  void tell_wake_up();
+
+  std::unique_ptr<TimerSchedule> timers_;
+  std::optional<std::int64_t> wake_told_;
+  FailureSink failure_report_;
   Observer* observer_ = nullptr;
 };
 

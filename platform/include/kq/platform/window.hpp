@@ -1,7 +1,7 @@
 #pragma once
 // A top-level window built from a design. Behaviours are plain members
-// (on_load, on_unload, on_double_click); the backend delivers events through
-// the deliver_* calls.
+// (on_load, on_unload, on_double_click); the backend delivers the user's
+// input through the deliver_* calls, the one way in for every backend.
 
 #include <functional>
 #include <memory>
@@ -60,7 +60,6 @@ class Window {
   PushButton& push_button(std::string_view name);
   Timer& timer(std::string_view name);
   const std::vector<std::unique_ptr<Control>>& controls() const { return controls_; }
-  std::vector<Timer*> timers() const;  // in design order
 
   // Keyboard focus, by tab index among focusable controls.
   Control* focus() const { return focus_; }
@@ -77,10 +76,17 @@ class Window {
   // False while a modal dialog owned by this window is open, and once closed.
   bool accepts_input() const { return state_ == State::shown && modal_children_ == 0; }
 
-  // Events from the backend.
-  void deliver_double_click();  // in the client area
-  void deliver_close();         // the title bar's close button
-  void deliver_key(Key key);    // focus movement and activation of the focused control
+  // Input from the backend. Each is taken only while the window takes input,
+  // and a control's only when it is a visible control of this window of a
+  // kind that takes it; false when not taken. The focus goes where the
+  // user's action puts it, and the behaviour runs by the platform's failure
+  // rule.
+  bool deliver_click(Control& control);         // a tick box or push button
+  bool deliver_double_click();                  // in the client area
+  bool deliver_double_click(Control& control);  // on a label
+  bool deliver_text(Control& control, std::string_view text);  // typed into a text field
+  bool deliver_key(Key key);  // focus movement and activation of the focused control
+  bool deliver_close();       // the title bar's close button
 
   std::function<void()> on_load;
   std::function<void()> on_unload;
@@ -88,6 +94,10 @@ class Window {
 
  private:
   enum class State : std::uint8_t { created, shown, closed };
+  bool takes_input(const Control& control) const;
+  // A user's click on a tick box or push button; other kinds take none.
+  static void press(Control& control);
+
   Platform& platform_;
   const WindowDesign& design_;
   Window* owner_;

@@ -10,12 +10,12 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "kq/platform/platform.hpp"
-#include "kq/platform/timer_schedule.hpp"
 #include "kq/platform/window.hpp"
 
 namespace kq::platform::sim {
@@ -44,7 +44,6 @@ class SimPlatform : public Platform, private Observer {
   std::unique_ptr<WindowPeer> create_peer(Window& window, Window* owner) override;
   void run(Window& main) override;
   void run_modal(Window& dialog, Window& owner) override;
-  std::uint64_t tick_count() override;
   Handle foreground_window() override;
   void set_window_pos(Handle window, Stacking insert_after, std::uint32_t flags) override;
 
@@ -55,7 +54,7 @@ class SimPlatform : public Platform, private Observer {
   void set_failure_sink(Sink sink) { failures_ = std::move(sink); }
   void set_driver(Driver driver) { driver_ = std::move(driver); }
   // Real systems bound a short timer period; 0 leaves 1 ms as the bound.
-  void set_timer_floor(std::uint32_t milliseconds) { schedule_.set_floor(milliseconds); }
+  using Platform::set_timer_floor;
   // What the log and the input calls call the windows of a design ("main",
   // say), and whether the log follows their caption. A window of a design not
   // named here goes by its design name, and its caption is not logged.
@@ -65,10 +64,13 @@ class SimPlatform : public Platform, private Observer {
 
   // --- The clock -------------------------------------------------------
   std::uint64_t now() const { return now_; }
+  // What the tick counter reads now (64 bits: it never wraps here).
+  std::uint64_t tick_count() const;
   // The tick counter reads `count` now and advances with the clock.
   void set_tick_count(std::uint64_t count);
   // Delivers every tick due in (now, now + ms], in time order; ticks due at
-  // the same moment go by window (oldest first), then by design order.
+  // the same moment go by window (oldest first), then by design order. Each
+  // is handed the tick counter's reading at its moment.
   void advance(std::uint64_t milliseconds);
 
   // --- The desktop -----------------------------------------------------
@@ -104,23 +106,27 @@ class SimPlatform : public Platform, private Observer {
   // The name and caption watch of a new window of this design.
   Naming naming(std::string_view design_name) const;
 
+  // The timers run on the virtual clock.
+  std::int64_t timer_clock() override { return static_cast<std::int64_t>(now_); }
+  void wake_at(std::optional<std::int64_t> due) override { wake_ = due; }
+  void behaviour_failed(std::string_view what) override;
+
   // The log lines of the shared controls' steps.
   void tick_box_setting(TickBox& box, int value) override;
   void click_starting(Control& control) override;
+  void timer_setting(Timer& timer, TimerSetting what) override;
 
   void log(std::string_view line) const;
-  // Runs one event; a failure is reported and the loop goes on.
-  template <class F>
-  void deliver(F&& event);
   bool pull_step();
   void peer_destroyed(SimPeer* peer);
-  Control* input_control(std::string_view window, std::string_view control) const;
+  // The control of that name in the newest open window of that name, or nullptr.
+  Control* control_named(std::string_view window, std::string_view control) const;
 
   Sink events_;
   Sink failures_;
   Driver driver_;
   bool driver_finished_ = false;
-  TimerSchedule schedule_{{.policy = TimerSchedule::Policy::exact}};
+  std::optional<std::int64_t> wake_;  // when the timers want the clock to stop next
   std::uint64_t now_ = 0;
   std::uint64_t tick_base_ = 0;  // the counter read this at tick_time_
   std::uint64_t tick_time_ = 0;

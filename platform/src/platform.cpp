@@ -1,0 +1,55 @@
+#include "kq/platform/platform.hpp"
+
+#include "kq/platform/window.hpp"
+#include "timer_schedule.hpp"
+
+namespace kq::platform {
+
+Platform::Platform(TimerPolicy policy)
+    : timers_(std::make_unique<TimerSchedule>(policy)),
+      failure_report_([this](std::string_view what) { behaviour_failed(what); }) {}
+
+Platform::~Platform() = default;
+
+void Platform::add_timers(Window& window) {
+  timers_->add(window, timer_clock());
+  tell_wake_up();
+}
+
+void Platform::timer_set(Timer& timer, TimerSetting what) {
+  if (observer_ != nullptr) observer_->timer_setting(timer, what);
+  timers_->changed(timer, timer_clock());
+  tell_wake_up();
+}
+
+void Platform::forget_timers(const Window& window) {
+  timers_->remove(window);
+  tell_wake_up();
+}
+
+void Platform::set_timer_floor(std::int64_t milliseconds) { timers_->set_floor(milliseconds); }
+
+void Platform::tell_wake_up() {
+  const auto due = timers_->next_due();
+  if (due == wake_told_) return;
+  wake_told_ = due;
+  wake_at(due);
+}
+
+int Platform::serve_due_timers() {
+  const std::int64_t now = timer_clock();
+  return serve_due_timers(now, static_cast<std::uint64_t>(now));
+}
+
+int Platform::serve_due_timers(std::int64_t now, std::uint64_t tick_count) {
+  const int ticked = timers_->serve(now, [this, tick_count](Timer& timer) {
+    // The timer is re-armed already: a nested loop inside its tick wakes
+    // for what comes next.
+    tell_wake_up();
+    run_behaviour([&] { timer.tick(Tick{tick_count}); });
+  });
+  tell_wake_up();
+  return ticked;
+}
+
+}  // namespace kq::platform
