@@ -42,38 +42,37 @@ in_namespace() {
 }
 
 # Inside the namespace: the registration, then CMD. F opens the emulator now,
-# so it runs whatever the mounts show later.
+# so it runs whatever the mounts show later. Before CMD, Wine's 32-bit loader
+# must really run under the emulator: QEMU_STRACE makes it list the loader's
+# system calls, and a loader the kernel ran itself lists none.
 inside() {
-  local emu=$1
+  local emu=$1 out
   shift
-  mount -t binfmt_misc kq-binfmt /proc/sys/fs/binfmt_misc || exit 97
-  printf ':kq-i386:M::%s:%s:%s:F' "$magic" "$mask" "$emu" >/proc/sys/fs/binfmt_misc/register || exit 98
+  mount -t binfmt_misc kq-binfmt /proc/sys/fs/binfmt_misc 2>/dev/null || exit 97
+  printf ':kq-i386:M::%s:%s:%s:F' "$magic" "$mask" "$emu" >/proc/sys/fs/binfmt_misc/register 2>/dev/null || exit 98
+  out=$(QEMU_STRACE=1 "$wine32" --version 2>&1) || { tail -n 1 <<<"$out" >&2; exit 99; }
+  grep -q 'wine-[0-9]' <<<"$out" || { echo "Wine's 32-bit loader printed no version" >&2; exit 99; }
+  grep -q 'exit_group(' <<<"$out" || { echo "the loader ran without $emu: the i386 registration did not take" >&2; exit 99; }
   export KQ_I386_EMULATOR=$emu
   exec "$@"
 }
 
-# qemu_reason: empty when qemu-i386 is set up and really runs Wine's 32-bit
-# loader in the namespace, else why not. QEMU_STRACE makes the emulator list
-# the loader's system calls: a loader the kernel ran itself lists none.
+# qemu_reason: empty when qemu-i386 can be set up in the namespace, else why
+# not.
 qemu_reason() {
   local emu version out rc=0
   emu=$(emulator) || { echo "no qemu-i386 (qemu-user from bookworm-backports: scripts/deps.sh test)"; return; }
   version=$("$emu" --version 2>/dev/null | sed -n '1s/.*version \([0-9][0-9.]*\).*/\1/p')
   [ -n "$version" ] || { echo "$emu is no qemu-i386"; return; }
   ((${version%%.*} >= oldest_major)) || { echo "qemu-i386 $version is older than $oldest_major"; return; }
-  out=$(in_namespace "$emu" env QEMU_STRACE=1 "$wine32" --version 2>&1) || rc=$?
+  out=$(in_namespace "$emu" true 2>&1) || rc=$?
   case $rc in
     0) ;;
-    97) echo "no binfmt_misc of its own in a user namespace (Linux $(uname -r); 6.7 or later has one)"; return ;;
-    98) echo "binfmt_misc refused the i386 registration for $emu"; return ;;
-    *)
-      if grep -q '^unshare:' <<<"$out"; then echo "no private user namespace: $(grep -m1 '^unshare:' <<<"$out")"; return; fi
-      echo "Wine's 32-bit loader failed under qemu-i386 $version: $(tail -n 1 <<<"$out")"
-      return
-      ;;
+    97) echo "no binfmt_misc of its own in a user namespace (Linux $(uname -r); 6.7 or later has one)" ;;
+    98) echo "binfmt_misc refused the i386 registration for $emu" ;;
+    99) echo "Wine's 32-bit loader did not run under qemu-i386 $version: $(tail -n 1 <<<"$out")" ;;
+    *) echo "no private user namespace: $(head -n 1 <<<"$out")" ;;
   esac
-  grep -q 'wine-[0-9]' <<<"$out" || { echo "Wine's 32-bit loader printed no version under qemu-i386"; return; }
-  grep -q 'exit_group(' <<<"$out" || { echo "the i386 registration did not take: the loader ran without qemu-i386"; return; }
 }
 
 mode() {

@@ -51,12 +51,14 @@ say "exe size: $size bytes"
 if [ "$build" = win64 ] && [ -z "${KQ_EXE:-}" ]; then
   kq_exe=$(realpath "$root/build/win64/app/KQ-REZ-V1.exe")
 fi
-format=$(i686-w64-mingw32-objdump -f "$kq_exe" 2>/dev/null | sed -n 's/.*file format \(.*\)/\1/p')
-case $build/$format in
-  win32/pei-i386 | win64/pei-x86-64) ;;
-  *) fail "$kq_exe is '$format', not the $build build" ;;
+# The PE header's machine field: 14c for i386, 8664 for x86-64.
+pe_at=$(od -An -tu4 -j60 -N4 "$kq_exe" | tr -d ' ')
+machine_field=$(od -An -tx2 -j$((pe_at + 4)) -N2 "$kq_exe" | tr -d ' ')
+case $build/$machine_field in
+  win32/014c | win64/8664) ;;
+  *) fail "$kq_exe is built for machine 0x$machine_field, not as the $build build" ;;
 esac
-say "runs $kq_exe ($format)"
+say "runs $kq_exe (PE machine 0x$machine_field)"
 
 e2e_logs=$artefacts/logs
 e2e_begin
