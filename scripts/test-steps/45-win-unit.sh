@@ -19,14 +19,16 @@ if [ "${1:-}" != --run ]; then
   mode=$(bash "$i386" mode)
   arch=win32
   if [ "${mode%%:*}" = none ]; then
-    echo "skip: the 32-bit unit tests under Wine (${mode#none: }); the 64-bit build's run instead"
+    echo "skip: the 32-bit unit tests under Wine (${mode#none: })"
+    echo "NOTE: the 64-bit build's tests run instead, under Wine's 64-bit loader"
     arch=win64
   fi
   preset=$arch-tests
   echo "building the $preset preset"
   timeout 1200 cmake --preset "$preset" >/dev/null
   timeout 3600 cmake --build --preset "$preset"
-  exec bash "$i386" run "$mode" bash "$0" --run "$preset"
+  # timeout passes a TERM to the step on to the tests' whole process group.
+  exec timeout 2100 bash "$i386" run "$mode" bash "$0" --run "$preset"
 fi
 
 # --run PRESET: the tests, where Wine's half for PRESET runs.

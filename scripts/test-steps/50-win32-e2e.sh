@@ -16,10 +16,12 @@ i386=tests/e2e/win32/i386.sh
 mode=$(bash "$i386" mode)
 build=win32
 if [ "${mode%%:*}" = none ]; then
-  echo "skip: the 32-bit exe under Wine (${mode#none: }); the 64-bit build runs instead"
+  echo "skip: the 32-bit exe under Wine (${mode#none: })"
+  echo "NOTE: the 64-bit build of the same source runs instead, under Wine's 64-bit loader"
   timeout 1200 cmake --preset win64 >/dev/null
   timeout 1800 cmake --build --preset win64
   build=win64
 fi
-# Under emulation the run takes about three times as long.
-timeout 900 bash "$i386" run "$mode" bash tests/e2e/win32/program.sh "$build"
+# Under emulation the run takes two to three times as long. timeout passes a
+# TERM to the step on to the run's whole process group.
+exec timeout 900 bash "$i386" run "$mode" bash tests/e2e/win32/program.sh "$build"

@@ -8,9 +8,13 @@
 # nothing is registered for the machine, and every process Wine starts,
 # wineserver included, lives and ends in that namespace.
 #
-#   i386.sh mode           prints "native", "qemu", or "none: REASON"
+#   i386.sh mode           prints "native", "qemu", or "none: REASON" (one
+#                          line, no parentheses: it goes inside a skip line)
 #   i386.sh run MODE CMD   runs CMD as MODE says: in the namespace for qemu
-#                          (with one line saying so), as it is otherwise
+#                          (with one line saying so), as it is otherwise.
+#                          In the namespace unshare waits with TERM blocked:
+#                          a TERM must go to CMD's process group (timeout
+#                          passes one on so) to reach CMD and its clean-up.
 #
 # KQ_I386=native|qemu forces a mode (qemu also where the kernel runs 32-bit
 # programs, to try the emulation there); KQ_QEMU_I386 names the emulator
@@ -36,10 +40,8 @@ emulator() {
 # The namespace: user (this user is root in it), mount (binfmt_misc and
 # /proc of its own), PID (everything in it ends when CMD ends, and a TERM to
 # unshare reaches CMD so that its clean-up runs).
-in_namespace() {
-  unshare --user --map-root-user --mount --pid --fork --mount-proc --kill-child=TERM \
-    bash "${BASH_SOURCE[0]}" inside "$@"
-}
+namespace=(unshare --user --map-root-user --mount --pid --fork --mount-proc --kill-child=TERM
+  bash "${BASH_SOURCE[0]}" inside)
 
 # Inside the namespace: the registration, then CMD. F opens the emulator now,
 # so it runs whatever the mounts show later. Before CMD, Wine's 32-bit loader
@@ -61,17 +63,17 @@ inside() {
 # not.
 qemu_reason() {
   local emu version out rc=0
-  emu=$(emulator) || { echo "no qemu-i386 (qemu-user from bookworm-backports: scripts/deps.sh test)"; return; }
+  emu=$(emulator) || { echo "no qemu-i386, which qemu-user from bookworm-backports brings: scripts/deps.sh test"; return; }
   version=$("$emu" --version 2>/dev/null | sed -n '1s/.*version \([0-9][0-9.]*\).*/\1/p')
   [ -n "$version" ] || { echo "$emu is no qemu-i386"; return; }
   ((${version%%.*} >= oldest_major)) || { echo "qemu-i386 $version is older than $oldest_major"; return; }
-  out=$(in_namespace "$emu" true 2>&1) || rc=$?
+  out=$("${namespace[@]}" "$emu" true 2>&1) || rc=$?
   case $rc in
     0) ;;
-    97) echo "no binfmt_misc of its own in a user namespace (Linux $(uname -r); 6.7 or later has one)" ;;
+    97) echo "no binfmt_misc of its own in a user namespace on Linux $(uname -r); 6.7 or later has one" ;;
     98) echo "binfmt_misc refused the i386 registration for $emu" ;;
-    99) echo "Wine's 32-bit loader did not run under qemu-i386 $version: $(tail -n 1 <<<"$out")" ;;
-    *) echo "no private user namespace: $(head -n 1 <<<"$out")" ;;
+    99) echo "Wine's 32-bit loader did not run under qemu-i386 $version: $(tail -n 1 <<<"$out" | tr '()' '[]')" ;;
+    *) echo "no private user namespace: $(head -n 1 <<<"$out" | tr '()' '[]')" ;;
   esac
 }
 
@@ -83,7 +85,7 @@ mode() {
     auto) if "$wine32" --version >/dev/null 2>&1; then echo native; return; fi ;;
     *) echo "none: KQ_I386 is '$KQ_I386', not native, qemu or auto"; return ;;
   esac
-  [ -x "$wine32" ] || { echo "none: no $wine32 (wine32:i386)"; return; }
+  [ -x "$wine32" ] || { echo "none: no $wine32, which wine32:i386 brings"; return; }
   reason=$(qemu_reason)
   if [ -z "$reason" ]; then echo qemu; else echo "none: $reason"; fi
 }
@@ -98,8 +100,8 @@ case ${1:-} in
       emu=$(emulator)
       why="this kernel runs no 32-bit programs"
       [ "${KQ_I386:-auto}" = qemu ] && why="KQ_I386=qemu"
-      echo "NOTE: the 32-bit Windows programs run under $("$emu" --version | head -n 1 | sed 's/ (.*//') ($why), registered for i386 files in a private user and mount namespace"
-      in_namespace "$emu" "$@"
+      echo "NOTE: the 32-bit Windows programs run under $("$emu" --version | head -n 1 | sed 's/ (.*//') ($why), registered for i386 files in a private user, mount and PID namespace"
+      exec "${namespace[@]}" "$emu" "$@"
     else
       exec "$@"
     fi
