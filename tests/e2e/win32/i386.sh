@@ -16,8 +16,8 @@
 #                          a TERM must go to CMD's process group (timeout
 #                          passes one on so) to reach CMD and its clean-up.
 #
-# KQ_I386=native|qemu forces a mode (qemu also where the kernel runs 32-bit
-# programs, to try the emulation there); KQ_QEMU_I386 names the emulator
+# KQ_I386=native|qemu|none forces a mode (qemu also where the kernel runs
+# 32-bit programs, to try the emulation there; none for the 64-bit build); KQ_QEMU_I386 names the emulator
 # (default: qemu-i386 on PATH). In the namespace KQ_I386_EMULATOR is its path,
 # which the checks compare with what the program's process runs.
 set -euo pipefail
@@ -83,7 +83,8 @@ mode() {
     native) echo native; return ;;
     qemu) ;;
     auto) if "$wine32" --version >/dev/null 2>&1; then echo native; return; fi ;;
-    *) echo "none: KQ_I386 is '$KQ_I386', not native, qemu or auto"; return ;;
+    none) echo "none: KQ_I386=none"; return ;;
+    *) echo "none: KQ_I386 is '$KQ_I386', not native, qemu, none or auto"; return ;;
   esac
   [ -x "$wine32" ] || { echo "none: no $wine32, which wine32:i386 brings"; return; }
   reason=$(qemu_reason)
