@@ -5,20 +5,35 @@
 # code the Windows and Linux programs share. A virtual X display lets the
 # tests create windows. The last line, "tally: P passed, F failed, S
 # skipped", is CTest's count, which scripts/test.sh counts test by test.
+#
+# The 32-bit tests run where the 32-bit exe does (tests/e2e/win32/i386.sh:
+# natively, or under qemu-user's i386 emulation where this kernel runs no
+# 32-bit programs); where neither works, the 64-bit build's tests run
+# instead, after a "skip:" line.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 . tests/e2e/lib.sh
+i386=tests/e2e/win32/i386.sh
 
-# The 32-bit build where this kernel runs 32-bit programs; otherwise the
-# 64-bit build of the same source under Wine's 64-bit loader.
-export WINE_ARCH=${WINE_ARCH:-$(wine_arch)}
-[ "$WINE_ARCH" = win64 ] &&
-  echo "NOTE: this kernel runs no 32-bit programs (32-bit support off at boot); the 64-bit build's tests run instead"
-preset=$WINE_ARCH-tests
-echo "building the $preset preset"
-timeout 1200 cmake --preset "$preset" >/dev/null
-timeout 3600 cmake --build --preset "$preset"
+if [ "${1:-}" != --run ]; then
+  mode=$(bash "$i386" mode)
+  arch=win32
+  if [ "${mode%%:*}" = none ]; then
+    echo "skip: the 32-bit unit tests under Wine (${mode#none: })"
+    echo "NOTE: the 64-bit build's tests run instead, under Wine's 64-bit loader"
+    arch=win64
+  fi
+  preset=$arch-tests
+  echo "building the $preset preset"
+  timeout 1200 cmake --preset "$preset" >/dev/null
+  timeout 3600 cmake --build --preset "$preset"
+  # timeout passes a TERM to the step on to the tests' whole process group.
+  exec timeout 2100 bash "$i386" run "$mode" bash "$0" --run "$preset"
+fi
 
+# --run PRESET: the tests, where Wine's half for PRESET runs.
+preset=$2
+export WINE_ARCH=${preset%-tests}
 e2e_logs=$PWD/build/$preset/logs
 e2e_begin
 e2e_before_cleanup() { stop_wine_prefix; }

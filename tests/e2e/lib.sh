@@ -317,12 +317,9 @@ twips_to_px() { awk -v t="$1" -v d="$dpi" 'BEGIN { v = t * d / 1440; printf "%d"
 
 # --- The Windows program under Wine ------------------------------------------
 
-# Which Windows build this machine can run under Wine: win32, or win64 where
-# the kernel runs no 32-bit programs (its 32-bit support can be switched off
-# at boot, and Wine's 32-bit loader then fails with "Exec format error").
-wine_arch() {
-  if /usr/lib/wine/wine --version >/dev/null 2>&1; then echo win32; else echo win64; fi
-}
+# Where the 32-bit Windows build runs (the kernel's 32-bit support can be
+# switched off at boot, and Wine's 32-bit loader then fails with "Exec format
+# error"): tests/e2e/win32/i386.sh tells and sets it up.
 
 # A fresh Wine prefix of WINE_ARCH (win32 unless set) on the current display,
 # with a home of its own, Wine's fonts copied in and Arial mapped to
@@ -370,6 +367,24 @@ start_wine_app() {
   (cd "$(dirname "$1")" && exec wine "$(basename "$1")") >>"$e2e_tmp/app.log" 2>&1 &
   wine_app_pid=$!
   remember "$wine_app_pid"
+}
+
+# wine_window_machine WINDOW: how the process that shows WINDOW runs: "i386",
+# "i386 under EMULATOR" (KQ_I386_EMULATOR, set by tests/e2e/win32/i386.sh),
+# or "x86-64", after its executable's ELF class.
+wine_window_machine() {
+  local pid exe
+  pid=$(xprop -id "$1" _NET_WM_PID 2>/dev/null | sed -n 's/^_NET_WM_PID(CARDINAL) = \([0-9]*\)$/\1/p')
+  [ -n "$pid" ] && exe=$(readlink "/proc/$pid/exe") || return 1
+  if [ -n "${KQ_I386_EMULATOR:-}" ] && [ "$exe" = "$KQ_I386_EMULATOR" ]; then
+    echo "i386 under $exe"
+    return 0
+  fi
+  case $(od -An -tu1 -j4 -N1 "/proc/$pid/exe" 2>/dev/null | tr -d ' ') in
+    1) echo i386 ;;
+    2) echo x86-64 ;;
+    *) return 1 ;;
+  esac
 }
 
 # Waits SECONDS for the program to end, after a close request.

@@ -12,8 +12,18 @@ set -euo pipefail
 cd "$(dirname "$0")/../../.."
 . tests/e2e/lib.sh
 seconds=${1:-30}
-# Where this kernel runs no 32-bit programs, the 64-bit build stands in.
-export WINE_ARCH=${WINE_ARCH:-$(wine_arch)}
+# The 32-bit build where it runs (under qemu-i386 where the kernel runs no
+# 32-bit programs: the figures are then the emulator's); else the 64-bit one.
+if [ -z "${WINE_ARCH:-}" ]; then
+  mode=$(bash tests/e2e/win32/i386.sh mode)
+  if [ "${mode%%:*}" = none ]; then
+    echo "NOTE: the 64-bit build is measured (${mode#none: })"
+    export WINE_ARCH=win64
+  else
+    export WINE_ARCH=win32
+    [ "$mode" = qemu ] && exec bash tests/e2e/win32/i386.sh run qemu bash "$0" "$@"
+  fi
+fi
 default_exe=build/win32/app/KQ-REZ-V1.exe
 [ "$WINE_ARCH" = win64 ] && default_exe=build/win64/app/KQ-REZ-V1.exe
 kq_exe=$(realpath "${KQ_EXE:-$default_exe}")
