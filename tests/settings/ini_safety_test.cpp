@@ -229,7 +229,13 @@ TEST_F(SafetyTest, ConfigFoldersLinkedToOneFileLoseNoUpdate) {
     const pid_t child = ::fork();
     if (child == 0) {
       std::vector<std::string> lines;
-      IniStore ini(options_for(configs[writer % 2], lines));
+      // What is tested is that no update is lost, not how long a writer
+      // waits: on a loaded machine four writers syncing a file each time can
+      // queue past the program's one-second patience, which would refuse a
+      // write and say so.
+      IniOptions options = options_for(configs[writer % 2], lines);
+      options.lock_patience = std::chrono::seconds(60);
+      IniStore ini(options);
       int failures = 0;
       for (int i = 0; i < writes; ++i) {
         try {
