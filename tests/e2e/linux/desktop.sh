@@ -148,24 +148,32 @@ sleep 2
 close_program
 say "'$disabled' for the whole run"
 
+# open_about_both_moved MAIN_X MAIN_Y ABOUT_X ABOUT_Y: the program started,
+# its main window moved, the About dialog opened and moved; mx my ml mt and
+# ax ay al at are where each client area and its frame ended up.
+open_about_both_moved() {
+  local x main_x=$1 about_x=$3
+  start_program
+  xdotool windowmove "$main" "$1" "$2" >/dev/null
+  main_moved() { read -r x _ _ _ < <(client_geometry "$main") && near "$x" "$main_x" 40; }
+  wait_for 5 main_moved || fail "the main window did not move: $(client_geometry "$main")"
+  read -r _ _ _ height < <(client_geometry "$main")
+  xdotool mousemove --window "$main" 20 $((height / 2)) click --repeat 2 --delay 120 1
+  wait_for 10 window_exists '^KQ-DADEDED - ABOUT$' || fail "no About dialog"
+  about=$(window_named '^KQ-DADEDED - ABOUT$')
+  wait_for 10 framed "$about" || fail "no frame around the About dialog"
+  xdotool windowmove "$about" "$3" "$4" >/dev/null
+  about_moved() { read -r x _ _ _ < <(client_geometry "$about") && near "$x" "$about_x" 40; }
+  wait_for 5 about_moved || fail "the About dialog did not move: $(client_geometry "$about")"
+  sleep 0.3
+  read -r mx my _ _ < <(client_geometry "$main")
+  read -r ml _ mt _ < <(frame_of "$main")
+  read -r ax ay _ _ < <(client_geometry "$about")
+  read -r al _ at _ < <(frame_of "$about")
+}
+
 echo "== SIGTERM with the About dialog open saves both windows"
-start_program
-xdotool windowmove "$main" 240 180 >/dev/null
-main_moved() { read -r x _ _ _ < <(client_geometry "$main") && near "$x" 240 40; }
-wait_for 5 main_moved || fail "the main window did not move: $(client_geometry "$main")"
-read -r _ _ _ height < <(client_geometry "$main")
-xdotool mousemove --window "$main" 20 $((height / 2)) click --repeat 2 --delay 120 1
-wait_for 10 window_exists '^KQ-DADEDED - ABOUT$' || fail "no About dialog"
-about=$(window_named '^KQ-DADEDED - ABOUT$')
-wait_for 10 framed "$about" || fail "no frame around the About dialog"
-xdotool windowmove "$about" 420 520 >/dev/null
-about_moved() { read -r x _ _ _ < <(client_geometry "$about") && near "$x" 420 40; }
-wait_for 5 about_moved || fail "the About dialog did not move: $(client_geometry "$about")"
-sleep 0.3
-read -r mx my _ _ < <(client_geometry "$main")
-read -r ml _ mt _ < <(frame_of "$main")
-read -r ax ay _ _ < <(client_geometry "$about")
-read -r al _ at _ < <(frame_of "$about")
+open_about_both_moved 240 180 420 520
 kill -TERM "$program_pid"
 wait_gone "$program_pid" 15 || fail "the program did not end on SIGTERM"
 wait "$program_pid" || fail "the program ended with status $? on SIGTERM"
@@ -210,7 +218,7 @@ close_program
 say "brought back to $((x - l)), $((y - t))"
 
 echo "== Xft.dpi 192: placement and size from twips at the screen's DPI, the store in twips"
-printf '[%s]\nMAIN_Left=1440\nMAIN_Top=720\nMAIN_Height=1500\n' "$section" >"$settings"
+printf '[%s]\nMAIN_Left=1440\nMAIN_Top=720\nMAIN_Width=4410\nMAIN_Height=1500\n' "$section" >"$settings"
 xrdb -merge <<<"Xft.dpi: 192"
 dpi=192
 start_program
@@ -227,23 +235,7 @@ say "outer frame at 192, 96 px and 588 x 200 px; stored 1440, 720 twips"
 echo "== the display goes away (the session ends): both windows saved, status 0"
 # Last: the display is gone afterwards. The About dialog is open and both
 # windows were moved; nothing is closed before the server stops.
-start_program
-xdotool windowmove "$main" 200 150 >/dev/null
-main_moved() { read -r x _ _ _ < <(client_geometry "$main") && near "$x" 200 40; }
-wait_for 5 main_moved || fail "the main window did not move: $(client_geometry "$main")"
-read -r _ _ _ height < <(client_geometry "$main")
-xdotool mousemove --window "$main" 20 $((height / 2)) click --repeat 2 --delay 120 1
-wait_for 10 window_exists '^KQ-DADEDED - ABOUT$' || fail "no About dialog"
-about=$(window_named '^KQ-DADEDED - ABOUT$')
-wait_for 10 framed "$about" || fail "no frame around the About dialog"
-xdotool windowmove "$about" 380 460 >/dev/null
-about_moved() { read -r x _ _ _ < <(client_geometry "$about") && near "$x" 380 40; }
-wait_for 5 about_moved || fail "the About dialog did not move: $(client_geometry "$about")"
-sleep 0.3
-read -r mx my _ _ < <(client_geometry "$main")
-read -r ml _ mt _ < <(frame_of "$main")
-read -r ax ay _ _ < <(client_geometry "$about")
-read -r al _ at _ < <(frame_of "$about")
+open_about_both_moved 200 150 380 460
 printf '[%s]\nMAIN_Height=1500\n' "$section" >"$settings"
 : >"$e2e_tmp/program.log"
 kill -TERM "$x_pid"
