@@ -1,8 +1,6 @@
 #!/usr/bin/env bash
 # Makes docs/screenshot-linux.png: the main window with the About dialog open
-# below it, on a virtual display with openbox. The main window is stored a
-# little wider than its default, as openbox's default title font and buttons
-# leave the default width too narrow for the whole caption.
+# below it, on a virtual display with openbox, both at their default sizes.
 # KQ_XFT_DPI sets the desktop's Xft.dpi first (144, 192: a high-DPI screen).
 # Usage: tests/e2e/linux/screenshot.sh PROGRAM [OUTPUT]
 set -euo pipefail
@@ -14,7 +12,7 @@ output=${2:-docs/screenshot-linux.png}
 
 export XDG_CONFIG_HOME="$e2e_tmp/config"
 mkdir -p "$XDG_CONFIG_HOME/KQ_REZ"
-printf '[%s]\nMAIN_Left=300\nMAIN_Top=300\nMAIN_Width=5200\nABOUT_Left=300\nABOUT_Top=1000\n' "$(basename "$program")" \
+printf '[%s]\nMAIN_Left=300\nMAIN_Top=300\nABOUT_Left=300\nABOUT_Top=1000\n' "$(basename "$program")" \
   >"$XDG_CONFIG_HOME/KQ_REZ/settings.ini"
 start_desktop
 [ -z "${KQ_XFT_DPI:-}" ] || xrdb -merge <<<"Xft.dpi: $KQ_XFT_DPI"
