@@ -21,6 +21,11 @@ if [ "${mode%%:*}" = none ]; then
   timeout 1200 cmake --preset win64 >/dev/null
   timeout 1800 cmake --build --preset win64
   build=win64
+elif [ "${mode%%:*}" = qemu ]; then
+  # The 64-bit build that stood in here before emulation stays a build check.
+  echo "building the win64 preset (a build check; the 32-bit exe is the one run)"
+  timeout 1200 cmake --preset win64 >/dev/null
+  timeout 1800 cmake --build --preset win64 >/dev/null
 fi
 # Under emulation the run takes two to three times as long. timeout passes a
 # TERM to the step on to the run's whole process group.
