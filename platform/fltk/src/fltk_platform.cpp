@@ -23,14 +23,15 @@ namespace {
 // that set no font of their own.
 constexpr int design_text_pixels = 14;
 
-// Window managers draw titles in the desktop's sans serif, most often bold,
-// at 9 to 11 points; measured in bold at 10 points, the caption comes out at
-// least as wide as on the desktops people use.
+// Window managers draw titles in the desktop's sans serif: KDE's at 10
+// points, others in bold at 8 to 11 points. Measured plain at 10 points, the
+// caption comes out about as wide as those; what one of them draws wider, the
+// room for the buttons takes up.
 constexpr int title_points = 10;
-// Beside the title: the window icon or menu, a minimise and a close button,
-// each about as wide as the title bar is high (the window manager draws them
-// whether or not the window allows them).
-constexpr int title_buttons = 3;
+// Beside the title: the window icon or menu and up to three buttons with the
+// gaps between them, about five times as wide as the title bar is high (the
+// window manager draws them whether or not the window allows them).
+constexpr int title_buttons = 5;
 
 // One icon image as RGB pixels, each pixel of the design `scale` pixels wide.
 std::unique_ptr<Fl_RGB_Image> icon_image(const IconImage& image, int scale) {
@@ -132,7 +133,7 @@ void FltkPlatform::set_window_pos(Handle window, Stacking insert_after, std::uin
 // property tells their widths; the caption is measured in the nearest likely
 // font, with room for the buttons and the frame's sides.
 float FltkPlatform::title_width(std::string_view caption) {
-  fl_font(FL_HELVETICA_BOLD, static_cast<Fl_Fontsize>(points_to_pixels(title_points)));
+  fl_font(FL_HELVETICA, static_cast<Fl_Fontsize>(points_to_pixels(title_points)));
   const double text = fl_width(caption.data(), static_cast<int>(caption.size()));
   const FrameExtents frame = design_frame(dpi_);
   const double pixels = std::ceil(text) + title_buttons * frame.top + frame.left + frame.right;
