@@ -99,8 +99,6 @@ XML
   wm_start_ms=$(($(now_ms) - t0))
 }
 
-export XDG_CONFIG_HOME="$e2e_tmp/config"
-mkdir -p "$XDG_CONFIG_HOME"
 case $base in
   mutter-wayland | kwin-wayland)
     start_compositor "${base%-wayland}"
@@ -119,6 +117,10 @@ dpi=$(xrdb -query 2>/dev/null | sed -n "s/^Xft.dpi:[[:space:]]*//p" || true)
 [ -n "$dpi" ] || dpi=$(xdpyinfo | awk '/resolution:/ { split($2, r, "x"); d = r[1] } END { print d }')
 [ -n "$dpi" ] || dpi=96
 [ "$dpi" = "$want_dpi" ] || fail "the desktop reports $dpi dpi, not the $want_dpi asked for"
+if [ -z "$wayland" ]; then # XWayland's screen follows its compositor's monitor, not -dpi
+  screen_dpi=$(xdpyinfo | awk '/resolution:/ { split($2, r, "x"); d = r[1] } END { print d }')
+  [ "$screen_dpi" = "$want_dpi" ] || fail "the screen is at $screen_dpi dpi, not the $want_dpi asked for"
+fi
 record "window manager" "$(xprop -id "$(xprop -root _NET_SUPPORTING_WM_CHECK | sed 's/.*# //')" _NET_WM_NAME 2>/dev/null | sed -n 's/.* = "\(.*\)"/\1/p')"
 record "window manager start ms" "$wm_start_ms"
 record "dpi" "$dpi"
@@ -213,8 +215,10 @@ start_program mapped
 wait_for 20 running_caption || fail "no running caption: '$(title_of "$main")'"
 record "time to first caption ms" "$(($(now_ms) - t0))"
 read -r _ _ width height < <(client_geometry "$main")
+frame=$(frame_of "$main" || true)
+read -r frame_left frame_right frame_top _ <<<"$frame"
 record "client size" "${width}x$height"
-record "frame extents" "$(frame_of "$main" || true)"
+record "frame extents" "$frame"
 
 if supports _NET_WM_STATE_SKIP_TASKBAR; then
   if has_state "$main" _NET_WM_STATE_SKIP_TASKBAR; then check taskbar pass "skip-taskbar set and kept"; else check taskbar fail "no skip-taskbar"; fi
@@ -235,9 +239,8 @@ fi
 
 # What the window manager does with a title bar taller than the design's
 # frame: the client area asked for is 1 pixel high there.
-read -r _ _ frame_top frame_bottom < <(frame_of "$main")
-record "client area under the title bar" "${height} px (title bar $frame_top px)"
-record "outer width" "$((width + $(frame_of "$main" | awk '{ print $1 + $2 }'))) px"
+record "client area under the title bar" "${height} px (title bar ${frame_top:-?} px)"
+record "outer width" "$((width + ${frame_left:-0} + ${frame_right:-0})) px"
 
 sleep 1.2 # a caption of the second after, drawn
 grab_frame "$main" "$e2e_tmp/main-default.png" || true
