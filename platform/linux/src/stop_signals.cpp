@@ -15,7 +15,9 @@ constexpr std::array stop_signals{SIGINT, SIGTERM, SIGHUP};
 int pipe_fds[2] = {-1, -1};
 volatile sig_atomic_t stop_requested = 0;
 struct sigaction previous[stop_signals.size()];
-struct sigaction previous_pipe;
+// A reader or a display gone (EPIPE), a file at its size limit (EFBIG).
+constexpr std::array failed_write_signals{SIGPIPE, SIGXFSZ};
+struct sigaction previous_failed_write[failed_write_signals.size()];
 
 extern "C" void on_stop_signal(int) {
   stop_requested = 1;
@@ -42,12 +44,14 @@ StopSignals::StopSignals() {
   struct sigaction ignore {};
   ignore.sa_handler = SIG_IGN;
   sigemptyset(&ignore.sa_mask);
-  sigaction(SIGPIPE, &ignore, &previous_pipe);
+  for (std::size_t i = 0; i < failed_write_signals.size(); ++i)
+    sigaction(failed_write_signals[i], &ignore, &previous_failed_write[i]);
 }
 
 StopSignals::~StopSignals() {
   for (std::size_t i = 0; i < stop_signals.size(); ++i) sigaction(stop_signals[i], &previous[i], nullptr);
-  sigaction(SIGPIPE, &previous_pipe, nullptr);
+  for (std::size_t i = 0; i < failed_write_signals.size(); ++i)
+    sigaction(failed_write_signals[i], &previous_failed_write[i], nullptr);
   for (int& fd : pipe_fds) {
     if (fd >= 0) close(fd);
     fd = -1;

@@ -206,6 +206,22 @@ keys_written || fail "the close-time writes were not made: $(cat "$settings" 2>&
 say "'$(cat "$e2e_tmp/head.out")' read, then the program closed: status 0, settings written"
 stop_face
 
+echo "== output at its file-size limit (ulimit -f): lines dropped as on a full disk, q closes normally"
+rm -f "$settings" "$e2e_tmp"/{limit.out,limit.err}
+head -c 1000 /dev/zero | tr '\0' x >"$e2e_tmp/limit.out"
+at_limit() { [ "$(stat -c %s "$e2e_tmp/limit.out")" = 1024 ]; }
+start_face 100 "bash -c \"ulimit -f 1; exec '$program' >>'$e2e_tmp/limit.out' 2>'$e2e_tmp/limit.err'\"" at_limit
+sleep 2.5 # more captions, each refused
+! ended || fail "ended at the limit with status $(cat "$e2e_tmp/status")"
+tmux_ send-keys -t face q
+wait_for 10 ended || fail "q did not end the program"
+[ "$(cat "$e2e_tmp/status")" = 0 ] || fail "exit status $(cat "$e2e_tmp/status")"
+keys_written || fail "the close-time writes were not made: $(cat "$settings" 2>&1)"
+[ "$(stat -c %s "$e2e_tmp/limit.out")" = 1024 ] || fail "the output grew past its limit"
+[ ! -s "$e2e_tmp/limit.err" ] || fail "said on stderr: $(cat "$e2e_tmp/limit.err")"
+say "running at the limit; q ended it with status 0, settings written"
+stop_face
+
 echo "== a settings file the user froze (0400): read, never replaced"
 printf '; frozen by hand\n[%s]\nAUTOSTART_TICKBOX=0\n' "$section" >"$settings"
 chmod 0400 "$settings"

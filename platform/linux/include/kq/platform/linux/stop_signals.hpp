@@ -4,6 +4,9 @@
 // only sets a flag and writes a byte to a pipe that the event loop watches.
 // SIGPIPE is ignored meanwhile: a reader or a display that goes away shows
 // as a failed write (EPIPE), which the faces answer by closing normally.
+// SIGXFSZ too: output or a settings file at the file-size limit (ulimit -f)
+// fails with EFBIG and is treated as a full disk, instead of killing the
+// program before its settings are saved.
 
 namespace kq::platform::linux_host {
 
