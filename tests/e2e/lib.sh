@@ -94,6 +94,10 @@ start_x() {
   fail "no free display for Xvfb in $range"
 }
 
+# The X screen's own resolution, in dots per inch (its size in pixels over
+# its size in millimetres).
+screen_dpi() { xdpyinfo | awk '/resolution:/ { split($2, r, "x"); d = r[1] } END { print d }'; }
+
 # A window manager is up once the check window it names on the root exists
 # (a window manager that died leaves the name behind).
 wm_ready() {

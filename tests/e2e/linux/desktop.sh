@@ -12,7 +12,7 @@ use_own_settings "$program"
 disabled="KQ-DADEDED: TIMERS DISABLED !!!"
 
 start_desktop
-dpi=$(xdpyinfo | awk '/resolution:/ { split($2, r, "x"); d = r[1] } END { print d }')
+dpi=$(screen_dpi)
 
 program_pid=
 main=

@@ -111,18 +111,18 @@ case $base in
     # The screen is judged before the window manager: GNOME's mutter sets the
     # screen's size in millimetres itself, for 96 dpi, whatever the screen was
     # (GNOME on X11 carries its scale in Xft.dpi, as here).
-    screen_dpi=$(xdpyinfo | awk '/resolution:/ { split($2, r, "x"); d = r[1] } END { print d }')
-    [ "$screen_dpi" = "$want_dpi" ] || fail "the screen is at $screen_dpi dpi, not the $want_dpi asked for"
+    at=$(screen_dpi)
+    [ "$at" = "$want_dpi" ] || fail "the screen is at $at dpi, not the $want_dpi asked for"
     # Before the window manager: its title font follows the resource too.
     xrdb -merge <<<"Xft.dpi: $want_dpi"
     start_wm "$base"
     ;;
 esac
 dpi=$(xrdb -query 2>/dev/null | sed -n "s/^Xft.dpi:[[:space:]]*//p" || true)
-[ -n "$dpi" ] || dpi=$(xdpyinfo | awk '/resolution:/ { split($2, r, "x"); d = r[1] } END { print d }')
+[ -n "$dpi" ] || dpi=$(screen_dpi)
 [ -n "$dpi" ] || dpi=96
 [ "$dpi" = "$want_dpi" ] || fail "the desktop reports $dpi dpi, not the $want_dpi asked for"
-record "screen dpi" "$(xdpyinfo | awk '/resolution:/ { split($2, r, "x"); d = r[1] } END { print d }')"
+record "screen dpi" "$(screen_dpi)"
 record "window manager" "$(xprop -id "$(xprop -root _NET_SUPPORTING_WM_CHECK | sed 's/.*# //')" _NET_WM_NAME 2>/dev/null | sed -n 's/.* = "\(.*\)"/\1/p')"
 record "window manager start ms" "$wm_start_ms"
 record "dpi" "$dpi"
