@@ -6,6 +6,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <array>
 #include <cerrno>
 #include <cstdlib>
 
@@ -92,6 +93,12 @@ Written write_out(int descriptor, std::string_view bytes) {
   return Written::all;
 }
 
+namespace {
+
+constexpr std::array job_signals{SIGTSTP, SIGCONT, SIGALRM, SIGTTOU, SIGTTIN};
+
+}  // namespace
+
 struct FaceTerminal::Modes {
   bool keys_on_terminal = isatty(STDIN_FILENO) != 0;
   // The terminal whose foreground decides: the keys', else the output's.
@@ -100,12 +107,10 @@ struct FaceTerminal::Modes {
   termios raw{};
   bool raw_set = false;
   bool watching = false;
-  struct sigaction before[5] = {};
+  struct sigaction before[job_signals.size()] = {};
 };
 
 namespace {
-
-constexpr int job_signals[5] = {SIGTSTP, SIGCONT, SIGALRM, SIGTTOU, SIGTTIN};
 
 void (*handler_for(int signal))(int) {
   switch (signal) {
@@ -119,7 +124,7 @@ void (*handler_for(int signal))(int) {
 }  // namespace
 
 FaceTerminal::FaceTerminal() : modes_(std::make_unique<Modes>()), line_(stdout_kind()) {
-  for (int i = 0; i < 5; ++i) {
+  for (std::size_t i = 0; i < job_signals.size(); ++i) {
     struct sigaction action {};
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESTART;
@@ -130,7 +135,7 @@ FaceTerminal::FaceTerminal() : modes_(std::make_unique<Modes>()), line_(stdout_k
 
 FaceTerminal::~FaceTerminal() {
   close();
-  for (int i = 0; i < 5; ++i) sigaction(job_signals[i], &modes_->before[i], nullptr);
+  for (std::size_t i = 0; i < job_signals.size(); ++i) sigaction(job_signals[i], &modes_->before[i], nullptr);
 }
 
 // `fg` gives a running job the terminal without a signal to say so: a face
