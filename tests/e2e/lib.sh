@@ -62,11 +62,12 @@ now_ms() { echo $(($(date +%s%N) / 1000000)); }
 
 # start_x [WIDTHxHEIGHT [XVFB ARGS...]]: a fresh Xvfb on a free display
 # number, DISPLAY exported, x_pid its process; 96 dpi unless the arguments
-# say -dpi (Xvfb's own default is 100, which no desktop reports). Other sessions may hold numbers this one cannot
-# see as lock files, so a number counts as ours only once our own server is
-# up and still running on it. -noreset: a server that resets whenever its last
-# client leaves refuses the clients that arrive meanwhile, and the checks
-# below connect and leave many times before the window manager is up.
+# say -dpi (Xvfb's own default is 100, which no desktop reports). Other
+# sessions may hold numbers this one cannot see as lock files, so a number
+# counts as ours only once our own server is up and still running on it.
+# -noreset: a server that resets whenever its last client leaves refuses the
+# clients that arrive meanwhile, and the checks below connect and leave many
+# times before the window manager is up.
 start_x() {
   local size=${1:-1280x1024} range=${KQ_E2E_DISPLAYS:-100 899} n xvfb attempt first last
   shift || true
