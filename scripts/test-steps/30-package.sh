@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # The Debian package: builds it (run preset, CPack), has lintian check it
-# (no error, no warning), checks its dependencies are met here, installs it
-# into a scratch root and proves the installed program starts and shows a
-# caption. The icons it installs must be the Windows icon's drawings, pixel
-# for pixel.
+# (no error, no warning), checks its dependencies are met here, validates its
+# desktop entry and AppStream metainfo, installs it into a scratch root and
+# proves the installed program starts and shows a caption. The icons it
+# installs must be the Windows icon's drawings, pixel for pixel.
 # KQ_PACKAGE_DPKG=1 also installs it for real with dpkg -i and removes it
 # again (for a throw-away machine).
 set -euo pipefail
@@ -41,14 +41,24 @@ echo "Depends (from dpkg-shlibdeps) met: $depends"
 
 dpkg-deb -x "$deb" "$scratch/root"
 root=$scratch/root
-for file in usr/bin/kq-rez-v1 usr/share/applications/kq-dadeded.desktop usr/share/man/man1/kq-rez-v1.1.gz \
-            usr/share/doc/kq-dadeded/README.md usr/share/doc/kq-dadeded/copyright usr/share/doc/kq-dadeded/changelog.gz; do
+for file in usr/bin/kq-rez-v1 usr/share/applications/org.example.kq_dadeded.desktop usr/share/man/man1/kq-rez-v1.1.gz \
+            usr/share/metainfo/org.example.kq_dadeded.metainfo.xml usr/share/doc/kq-dadeded/README.md usr/share/doc/kq-dadeded/copyright usr/share/doc/kq-dadeded/changelog.gz; do
   [ -f "$root/$file" ] || fail "no /$file in the package"
 done
-entry=$root/usr/share/applications/kq-dadeded.desktop
+entry=$root/usr/share/applications/org.example.kq_dadeded.desktop
 for line in Type=Application Exec=kq-rez-v1 Icon=kq-dadeded NoDisplay=false 'Categories=System;Monitor;'; do
   grep -qx "$line" "$entry" || fail "desktop entry lacks $line"
 done
+desktop-file-validate "$entry" || fail "desktop-file-validate rejects the desktop entry"
+# The AppStream metainfo that software centres list, alone and with the
+# desktop entry it names as its launchable in the tree the package installs.
+metainfo=$root/usr/share/metainfo/org.example.kq_dadeded.metainfo.xml
+appstreamcli validate --no-net --strict "$metainfo" >"$scratch/appstream" 2>&1 &&
+  appstreamcli validate-tree --no-net --strict "$root" >>"$scratch/appstream" 2>&1 ||
+  { cat "$scratch/appstream"; fail "appstreamcli rejects the AppStream metainfo"; }
+grep -q '<launchable type="desktop-id">org.example.kq_dadeded.desktop</launchable>' "$metainfo" ||
+  fail "the metainfo's launchable is not the desktop entry"
+echo "desktop-file-validate, appstreamcli validate --strict: desktop entry and metainfo valid"
 
 # The hicolor icons against the Windows icon: 16 and 24 as they are, the
 # larger sizes its drawings scaled up by whole factors.
@@ -61,7 +71,7 @@ for pair in 16:0:1 24:1:1 32:0:2 48:1:2 256:0:16; do
   differ=$(compare -metric AE "$png" "$scratch/ico-$size.png" null: 2>&1 || true)
   [ "$differ" = 0 ] || fail "the ${size}x$size icon differs from app.ico in $differ pixels"
 done
-echo "installed: program, desktop entry, manual page, 5 icons equal to the Windows icon's drawings, README, copyright, changelog"
+echo "installed: program, desktop entry, AppStream metainfo, manual page, 5 icons equal to the Windows icon's drawings, README, copyright, changelog"
 
 # The installed program starts and shows a caption: its terminal face with
 # no display, and one line on stderr when a display is set but cannot open.
