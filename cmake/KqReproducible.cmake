@@ -4,8 +4,9 @@
 # - KQ_SOURCE_DATE_EPOCH is the one time every artefact carries: the
 #   SOURCE_DATE_EPOCH of the configure's environment when set; else the time
 #   of the last commit, when the source is a git work tree of its own; else
-#   the release date KQ_RELEASE_DATE (a source tarball, a copy). Compiler,
-#   linker (the PE header's time stamp) and CPack see it as SOURCE_DATE_EPOCH.
+#   the release date KQ_RELEASE_DATE (a source tarball, a copy). The linker
+#   (the PE header's time stamp) and CPack see it as SOURCE_DATE_EPOCH; the
+#   compiler may not embed a time at all.
 # - Nothing depends on the umask: the release zip's and the Debian
 #   package's members have fixed modes (make_windows_zip.cmake, deb_modes.cmake).
 # - The source and build folders are named in no output: they are mapped to
@@ -87,15 +88,18 @@ endif()
 kq_format_epoch(kq_epoch_text ${KQ_SOURCE_DATE_EPOCH} "%Y-%m-%d %H:%M:%S UTC")
 message(STATUS "SOURCE_DATE_EPOCH=${KQ_SOURCE_DATE_EPOCH} (${kq_epoch_text}, from ${kq_epoch_from})")
 
-# The compiler (__DATE__, __TIME__) and the linker (the PE header's time
-# stamp; GNU ld reads SOURCE_DATE_EPOCH) are started with the epoch in their
-# environment; a launcher of the user's own (ccache) still runs after it.
-foreach(kind COMPILER LINKER)
-  set(CMAKE_CXX_${kind}_LAUNCHER
-      ${CMAKE_COMMAND} -E env SOURCE_DATE_EPOCH=${KQ_SOURCE_DATE_EPOCH} ${CMAKE_CXX_${kind}_LAUNCHER})
-endforeach()
+# The PE header's time stamp: GNU ld (Debian 12's MinGW-w64 binutils 2.40
+# too) writes SOURCE_DATE_EPOCH there when it is set, the time of the link
+# otherwise. Only the link sees the epoch, so that a new commit relinks the
+# exe but compiles nothing again; ELF files carry no time.
+if(WIN32)
+  set(CMAKE_CXX_LINKER_LAUNCHER
+      ${CMAKE_COMMAND} -E env SOURCE_DATE_EPOCH=${KQ_SOURCE_DATE_EPOCH} ${CMAKE_CXX_LINKER_LAUNCHER})
+endif()
 
-# The build folder's map comes last, so that it wins for the build folder
-# inside the source folder. Not for windres, which takes no such option and
-# names no file in what it writes.
-add_compile_options("$<$<AND:$<COMPILE_LANGUAGE:CXX>,$<NOT:$<CONFIG:Debug>>>:-ffile-prefix-map=${PROJECT_SOURCE_DIR}=.;-ffile-prefix-map=${PROJECT_BINARY_DIR}=build>")
+# No object carries the time it was compiled: __DATE__, __TIME__ and
+# __TIMESTAMP__ are errors. The build folder's map comes last, so that it
+# wins for the build folder inside the source folder. Neither is given to
+# windres, which takes no such option and names no file in what it writes.
+add_compile_options("$<$<COMPILE_LANGUAGE:CXX>:-Werror=date-time>"
+                    "$<$<AND:$<COMPILE_LANGUAGE:CXX>,$<NOT:$<CONFIG:Debug>>>:-ffile-prefix-map=${PROJECT_SOURCE_DIR}=.;-ffile-prefix-map=${PROJECT_BINARY_DIR}=build>")
