@@ -7,9 +7,9 @@
 # any uncommitted change to it, is built a second time in a folder of
 # another name and length, later, under another umask, time zone and locale,
 # and each artefact is compared. A difference fails, naming the file and its
-# first differing byte: for an exe the PE section or header field it lies
-# in, for an archive the members that differ (diffoscope, where installed,
-# adds its report).
+# first differing byte: for an exe also each PE section or header field
+# that differs and the texts that do, for an archive the members that
+# differ (diffoscope, where installed, adds its report).
 # KQ_REPRODUCE="win32 run" compares only the artefacts of the presets named
 # (win32, win64, run); the others count as skipped.
 set -euo pipefail
@@ -81,18 +81,28 @@ second_time=$(($(date +%s) - begin))
 echo "first builds brought up to date and packed in $first_time s; the second builds took $second_time s"
 
 # --- Comparing ----------------------------------------------------------------
-# where_in_pe FILE OFFSET: the PE header field or section holding the byte.
-where_in_pe() {
-  local file=$1 offset=$2 pe
-  pe=$(od -An -tu4 -j60 -N4 "$file" | tr -d ' ')
-  case $((offset - pe)) in
-    8 | 9 | 10 | 11) echo "the COFF header's TimeDateStamp"; return ;;
-    88 | 89 | 90 | 91) echo "the optional header's CheckSum"; return ;;
-  esac
-  objdump -h "$file" | awk -v off="$offset" '
-    $1 ~ /^[0-9]+$/ { size = strtonum("0x" $3); start = strtonum("0x" $6)
-                      if (off >= start && off < start + size) { print "section " $2; found = 1; exit } }
-    END { if (!found) print "the headers or between sections" }'
+# pe_regions A B: each PE header field or section where the two exes
+# differ, with its first differing offset and how many bytes differ there.
+pe_regions() {
+  local pe
+  pe=$(od -An -tu4 -j60 -N4 "$1" | tr -d ' ')
+  local sections="" idx name size vma lma off rest
+  while read -r idx name size vma lma off rest; do
+    [[ $idx =~ ^[0-9]+$ ]] && sections+="$name $((16#$size)) $((16#$off))"$'\n'
+  done < <(objdump -h "$1")
+  { cmp -l "$1" "$2" || true; } | awk -v pe="$pe" -v sections="$sections" '
+    BEGIN { n = split(sections, line, "\n") - 1
+            for (i = 1; i <= n; i++) { split(line[i], f, " "); name[i] = f[1]; size[i] = f[2]; start[i] = f[3] } }
+    $1 ~ /^[0-9]+$/ {
+      off = $1 - 1; where = "the headers or between sections"
+      if (off - pe >= 8 && off - pe < 12) where = "the COFF header TimeDateStamp"
+      else if (off - pe >= 88 && off - pe < 92) where = "the optional header CheckSum"
+      else for (i = 1; i <= n; i++) if (off >= start[i] && off < start[i] + size[i]) { where = "section " name[i]; break }
+      if (!(where in count)) { order[++k] = where; first[where] = off }
+      count[where]++ }
+    END { for (i = 1; i <= k; i++) printf "in %s: %d bytes, the first at offset %d (0x%x)\n", order[i], count[order[i]], first[order[i]], first[order[i]] }'
+  # What text differs, where some does (a date, a path).
+  diff <(strings -a -n 6 "$1") <(strings -a -n 6 "$2") | grep '^[<>]' | head -n 4 | sed 's/^/text /' || true
 }
 
 # members_that_differ A B: the members of two zips or .debs whose contents
@@ -126,10 +136,13 @@ compare() {
   cmp -s "$a" "$b" && return 0
   different=$((different + 1))
   # cmp counts bytes from 1; offsets here count from 0, as objdump's do.
-  first_differ=$(($({ cmp "$a" "$b" || true; } | sed -n 's/.* differ: \(byte\|char\) \([0-9]*\),.*/\2/p') - 1))
+  # One file may be the other's beginning: cmp then names the byte after it.
+  first_differ=$({ cmp "$a" "$b" 2>&1 || true; } |
+    sed -n 's/.* differ: \(byte\|char\) \([0-9]*\),.*/\2/p; s/^cmp: EOF on .* after \(byte\|char\) \([0-9]*\).*/\2/p' | head -n 1)
+  first_differ=$((first_differ - 1))
   echo "DIFFERS: $name, $({ cmp -l "$a" "$b" || true; } | wc -l) bytes, the first at offset $first_differ ($(printf '0x%x' "$first_differ"))"
   case $name in
-    *.exe) echo "  in $(where_in_pe "$a" "$first_differ")" ;;
+    *.exe) pe_regions "$a" "$b" | sed 's/^/  /' ;;
     *.zip | *.deb) members_that_differ "$a" "$b" | sed 's/^/  /' ;;
     *) diff "$a" "$b" | head -n 6 | sed 's/^/  /' || true ;;
   esac
