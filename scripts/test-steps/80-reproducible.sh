@@ -49,7 +49,7 @@ build "$root" "${presets[@]}"
 first_time=$(($(date +%s) - begin))
 for preset in "${presets[@]}"; do
   [ "$preset" != run ] || continue
-  zip=$(ls build/$preset/KQ-REZ-V1-*-$preset.zip)
+  zip=$(ls "build/$preset/KQ-REZ-V1-"*"-$preset.zip")
   unzip -p "$zip" KQ-REZ-V1.exe | cmp -s - "build/$preset/$exe" ||
     fail "the exe in $zip is not build/$preset/$exe"
   if [ -z "${tested[$preset]:-}" ]; then
@@ -86,8 +86,8 @@ echo "first builds brought up to date and packed in $first_time s; the second bu
 pe_regions() {
   local pe
   pe=$(od -An -tu4 -j60 -N4 "$1" | tr -d ' ')
-  local sections="" idx name size vma lma off rest
-  while read -r idx name size vma lma off rest; do
+  local sections="" idx name size off rest
+  while read -r idx name size _ _ off rest; do
     [[ $idx =~ ^[0-9]+$ ]] && sections+="$name $((16#$size)) $((16#$off))"$'\n'
   done < <(objdump -h "$1")
   { cmp -l "$1" "$2" || true; } | awk -v pe="$pe" -v sections="$sections" '
@@ -155,7 +155,7 @@ for preset in "${presets[@]}"; do
     compare "$(cd "$root" && ls build/run/kq-dadeded_*.deb)"
   else
     compare "build/$preset/$exe"
-    compare "$(cd "$root" && ls build/$preset/KQ-REZ-V1-*-$preset.zip)"
+    compare "$(cd "$root" && ls "build/$preset/KQ-REZ-V1-"*"-$preset.zip")"
     compare "build/$preset/SHA256SUMS"
   fi
 done
