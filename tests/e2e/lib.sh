@@ -232,6 +232,31 @@ start_program() {
   esac
 }
 
+# first_title: the first title $program gives its main window, as the window
+# manager or any other client gets it: every request goes through a tracing
+# proxy (xtrace) on a display number of its own, and the first WM_NAME and
+# the first _NET_WM_NAME set are printed as "WM_NAME|_NET_WM_NAME". The
+# program is closed again (with $poke) before this returns.
+first_title() {
+  local range=${KQ_E2E_DISPLAYS:-100 899} first last n attempt trace="$e2e_tmp/xtrace.txt" pid window wm net
+  read -r first last <<<"${range/-/ }"
+  for attempt in $(seq 30); do
+    n=$((first + (RANDOM + $$ + attempt) % (last - first + 1)))
+    [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ] || break
+  done
+  : >"$trace"
+  xtrace -n -s -D ":$n" -d "$DISPLAY" -o "$trace" -- env DISPLAY=":$n" "$program" >>"$e2e_tmp/program.log" 2>&1 &
+  pid=$!
+  remember "$pid"
+  wait_for 20 window_exists '^KQ-DADEDED: ' || fail "no main window through the tracing proxy: $(tail -3 "$e2e_tmp/program.log")"
+  window=$(window_named '^KQ-DADEDED: ')
+  "$poke" close "$window"
+  wait_gone "$pid" 15 || fail "the traced program did not end on close"
+  wm=$(sed -n "s/.*ChangeProperty .*(\"WM_NAME\") .*data='\(.*\)'\$/\1/p" "$trace" | head -1)
+  net=$(sed -n 's/.*ChangeProperty .*("_NET_WM_NAME") .*data=\(0x[0-9a-f,x]*\).*/\1/p' "$trace" | head -1)
+  printf '%s|%b\n' "$wm" "$(sed 's/0x/\\x/g; s/,//g' <<<"$net")"
+}
+
 # --- Captions ----------------------------------------------------------------
 
 # The caption in seconds: "KQ-DADEDED: 1d, 2h, 3m, 4s" -> 93784; fails otherwise.

@@ -40,6 +40,20 @@ outer_at() {
   near $((x - l)) "$(twips_to_px "$2")" 1 && near $((y - t)) "$(twips_to_px "$3")" 1
 }
 
+echo "== the first title any client sees is the program's state"
+# A window manager, a pager or a time tracker records the first title it
+# reads: with AutoStart on it must be the running caption, never the
+# disabled one the load sets before the timers have ticked.
+seen=$(first_title)
+caption_seconds "${seen%%|*}" >/dev/null && [ "${seen#*|}" = "${seen%%|*}" ] ||
+  fail "AutoStart on, yet the first WM_NAME|_NET_WM_NAME was '$seen'"
+say "AutoStart on: first WM_NAME and _NET_WM_NAME '${seen%%|*}'"
+printf '[%s]\nAUTOSTART_TICKBOX=0\n' "$section" >"$settings"
+seen=$(first_title)
+[ "$seen" = "$disabled|$disabled" ] || fail "AutoStart off, yet the first WM_NAME|_NET_WM_NAME was '$seen'"
+say "AutoStart off: first WM_NAME and _NET_WM_NAME '$disabled'"
+rm -f "$settings"
+
 echo "== first start, empty store"
 start_program
 wait_for 10 running_caption || fail "no running caption: '$(title_of "$main")'"
