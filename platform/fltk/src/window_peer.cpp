@@ -275,12 +275,18 @@ void FltkWindowPeer::mark_window_manager_hints() {
 
 void FltkWindowPeer::frame_extents_changed() {
   auto frame = platform_.x11().frame_extents(xid());
-  if (!frame) {
-    // Taken away again: the window manager has let go of the window.
-    if (std::exchange(frame_extents_now_, false)) confirmed_.frame_lost();
+  // A frame taken away (some managers delete the property as they let go of
+  // a window, others set it to nothing, before the window is moved back to
+  // the root): the window manager has let go of the window. It is neither
+  // moved nor measured by the frame it no longer has.
+  const bool framed = frame && *frame != FrameExtents{};
+  if (!framed && frame_extents_now_) {
+    frame_extents_now_ = false;
+    confirmed_.frame_lost();
     return;
   }
-  frame_extents_now_ = true;
+  if (!frame) return;
+  frame_extents_now_ = framed;
   platform_.frame_seen(*frame);
   bool first = !frame_from_manager_;
   frame_from_manager_ = true;

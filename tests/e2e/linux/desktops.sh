@@ -417,9 +417,10 @@ moved_and_stored() {
     if [ -n "$wayland" ]; then
       kill -TERM "$compositor_pid"
     else
+      # As a session manager does at logout: the window manager first, the
+      # display as soon as it has gone.
       kill -TERM "$wm_pid"
       wait_gone "$wm_pid" 10 || fail "the window manager did not end"
-      sleep 0.5
       kill -TERM "$x_pid"
     fi
     wait_gone "$program_pid" 20 || fail "the program did not end with the session"
