@@ -52,6 +52,36 @@ wait_for() {
   done
 }
 
+# holds_for SECONDS COMMAND...: COMMAND holds at every look (every 0.1 s)
+# for that long; fails at the first look it does not. For what must not
+# happen meanwhile, such as a timer switched off that must stay off.
+holds_for() {
+  local end
+  end=$(($(now_ms) + $(awk -v s="$1" 'BEGIN { printf "%d", s * 1000 }')))
+  shift
+  while (($(now_ms) < end)); do
+    "$@" || return 1
+    sleep 0.1
+  done
+  "$@"
+}
+
+# settled SECONDS COMMAND...: COMMAND prints the same twice in a row, 0.1 s
+# apart, within that long: a window the window manager has finished moving.
+settled() {
+  local limit=$1 before after
+  shift
+  local deadline=$((SECONDS + limit))
+  before=$("$@")
+  while ((SECONDS < deadline)); do
+    sleep 0.1
+    after=$("$@")
+    [ "$after" = "$before" ] && return 0
+    before=$after
+  done
+  return 1
+}
+
 # wait_gone PID SECONDS: the process has ended.
 wait_gone() { timeout "$2" tail --pid="$1" -f /dev/null 2>/dev/null; }
 

@@ -94,8 +94,7 @@ wait_for 5 ours_in_front || fail "cannot bring the main window to the front"
 "$poke" above "$main" remove
 set_up() { has_state "$other" _NET_WM_STATE_ABOVE && ! has_state "$main" _NET_WM_STATE_ABOVE; }
 wait_for 5 set_up || fail "could not make the other window topmost and ours not"
-sleep 1.5
-set_up || fail "the keeper acted while the main window was in front"
+holds_for 1.5 set_up || fail "the keeper acted while the main window was in front"
 xdotool windowactivate --sync "$other" >/dev/null 2>&1 || true
 in_front() { [ "$("$poke" active)" = "$other" ]; }
 wait_for 5 in_front || fail "the other window is not in front"
@@ -143,8 +142,7 @@ say "the caption keeps counting under the dialog"
 xdotool mousemove --window "$about" $(($(twips_to_px 3720) + 8)) "$(twips_to_px 1447)" click 1
 wait_for 5 title_is "$disabled" || fail "AutoStart off did not disable: '$(title_of "$main")'"
 wait_for 5 stored_is AUTOSTART_TICKBOX 0 || fail "AUTOSTART_TICKBOX not stored as 0"
-sleep 1.5
-[ "$(title_of "$main")" = "$disabled" ] || fail "the timers still run: '$(title_of "$main")'"
+holds_for 1.5 title_is "$disabled" || fail "the timers still run: '$(title_of "$main")'"
 say "AutoStart off: '$disabled', AUTOSTART_TICKBOX=0"
 
 # OK: 6000, 1200 twips, 2055 x 615.
@@ -157,8 +155,7 @@ say "closed; ABOUT_Left=$(ini_get "$settings" "$section" ABOUT_Left)"
 
 echo "== restart uses the store: AutoStart stays off"
 start_program
-sleep 2
-[ "$(title_of "$main")" = "$disabled" ] || fail "restart ignored AUTOSTART_TICKBOX=0: '$(title_of "$main")'"
+holds_for 2 title_is "$disabled" || fail "restart ignored AUTOSTART_TICKBOX=0: '$(title_of "$main")'"
 close_program
 say "'$disabled' for the whole run"
 
@@ -179,7 +176,7 @@ open_about_both_moved() {
   xdotool windowmove "$about" "$3" "$4" >/dev/null
   about_moved() { read -r x _ _ _ < <(client_geometry "$about") && near "$x" "$about_x" 40; }
   wait_for 5 about_moved || fail "the About dialog did not move: $(client_geometry "$about")"
-  sleep 0.3
+  settled 5 client_geometry "$about" || fail "the About dialog does not come to rest: $(client_geometry "$about")"
   read -r mx my _ _ < <(client_geometry "$main")
   read -r ml _ mt _ < <(frame_of "$main")
   read -r ax ay _ _ < <(client_geometry "$about")
