@@ -10,6 +10,9 @@
 set -uo pipefail
 cd "$(dirname "$0")/.."
 export KQ_WERROR=${KQ_WERROR:-${CI:+ON}}
+# The settings tests that act as other users need root; where CI runs them,
+# one that cannot is a failure, not a skip.
+export KQ_REQUIRE_USERS=${KQ_REQUIRE_USERS:-${CI:+1}}
 
 . scripts/test-count.sh
 started=$(date +%s)

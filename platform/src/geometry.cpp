@@ -80,4 +80,28 @@ float KeptTwips::read(Edge edge, int pixels, double dpi) const {
   return pixels_to_twips(pixels, dpi);
 }
 
+void ConfirmedPlacement::reparented(bool to_root) {
+  if (!to_root) {
+    in_frame_ = true;
+    let_go_ = false;
+  } else if (in_frame_) {
+    in_frame_ = false;
+    let_go_ = true;
+  }
+}
+
+void ConfirmedPlacement::frame_lost() { let_go_ = true; }
+
+void ConfirmedPlacement::seen(const Rect& outer) {
+  if (let_go_) return;
+  // X carries coordinates as 16-bit values, sizes as unsigned 16-bit ones.
+  constexpr int lowest = std::numeric_limits<std::int16_t>::min();
+  constexpr int highest = std::numeric_limits<std::int16_t>::max();
+  auto within = [](int value, int low, int high) { return value >= low && value <= high; };
+  if (!within(outer.x, lowest, highest) || !within(outer.y, lowest, highest) ||
+      !within(outer.w, 1, highest) || !within(outer.h, 1, highest))
+    return;
+  last_ = outer;
+}
+
 }  // namespace kq::platform

@@ -27,6 +27,8 @@ void Platform::forget_timers(const Window& window) {
   tell_wake_up();
 }
 
+bool Platform::first_ticks_pending(const Window& window) const { return timers_->first_tick_pending(window); }
+
 void Platform::set_timer_floor(std::int64_t milliseconds) { timers_->set_floor(milliseconds); }
 
 void Platform::tell_wake_up() {

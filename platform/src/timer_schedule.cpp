@@ -41,14 +41,17 @@ std::int64_t TimerSchedule::first_wake_at_or_after(std::int64_t moment) const {
 
 void TimerSchedule::arm_afresh(Entry& entry, std::int64_t now) const {
   entry.armed = entry.timer->running();
+  entry.first = false;
   if (!entry.armed) return;
   const std::int64_t interval = interval_of(*entry.timer);
-  if (!whole_seconds())
+  if (!whole_seconds()) {
     entry.due = now + std::max(interval, tuning_.floor_ms);
-  else if (interval >= second_ms)
+  } else if (interval >= second_ms) {
     entry.due = first_wake_at_or_after(now + interval);
-  else
+  } else {
     entry.due = now + tuning_.floor_ms;  // the first tick soon, then whole seconds
+    entry.first = true;
+  }
 }
 
 std::int64_t TimerSchedule::rearm_after_tick(const Timer& timer, std::int64_t now) const {
@@ -79,6 +82,12 @@ void TimerSchedule::remove(const Window& window) {
   std::erase_if(entries_, [&](const Entry& entry) { return entry.window == &window; });
 }
 
+bool TimerSchedule::first_tick_pending(const Window& window) const {
+  return std::any_of(entries_.begin(), entries_.end(), [&](const Entry& entry) {
+    return entry.window == &window && entry.armed && entry.first;
+  });
+}
+
 std::optional<std::int64_t> TimerSchedule::next_due() const {
   std::optional<std::int64_t> next;
   for (const auto& entry : entries_)
@@ -107,6 +116,7 @@ int TimerSchedule::serve(std::int64_t now, const std::function<void(Timer&)>& de
     if (!it->armed || it->due > limit) continue;
     Timer& timer = *it->timer;
     it->due = rearm_after_tick(timer, now);
+    it->first = false;
     ++ticked;
     deliver(timer);
   }

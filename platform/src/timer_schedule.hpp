@@ -36,6 +36,10 @@ class TimerSchedule {
   // A window went away: its timers never tick again.
   void remove(const Window& window);
 
+  // Under whole seconds: a running timer of the window has yet to give the
+  // first tick it was switched on for (always false under exact timing).
+  bool first_tick_pending(const Window& window) const;
+
   // When the loop must wake next, or nothing when no timer runs.
   std::optional<std::int64_t> next_due() const;
   // Hands every timer due at `now` to `deliver`, each once, in order. Each is
@@ -50,6 +54,7 @@ class TimerSchedule {
     std::int64_t due = 0;
     bool armed = false;
     bool pending = false;  // due at the wake-up being served, not yet ticked
+    bool first = false;    // whole seconds: armed for the quick first tick
   };
   Entry* find(const Timer& timer);
   void arm_afresh(Entry& entry, std::int64_t now) const;

@@ -52,6 +52,36 @@ wait_for() {
   done
 }
 
+# holds_for SECONDS COMMAND...: COMMAND holds at every look (every 0.1 s)
+# for that long; fails at the first look it does not. For what must not
+# happen meanwhile, such as a timer switched off that must stay off.
+holds_for() {
+  local end
+  end=$(($(now_ms) + $(awk -v s="$1" 'BEGIN { printf "%d", s * 1000 }')))
+  shift
+  while (($(now_ms) < end)); do
+    "$@" || return 1
+    sleep 0.1
+  done
+  "$@"
+}
+
+# settled SECONDS COMMAND...: COMMAND prints the same twice in a row, 0.1 s
+# apart, within that long: a window the window manager has finished moving.
+settled() {
+  local limit=$1 before after
+  shift
+  local deadline=$((SECONDS + limit))
+  before=$("$@")
+  while ((SECONDS < deadline)); do
+    sleep 0.1
+    after=$("$@")
+    [ "$after" = "$before" ] && return 0
+    before=$after
+  done
+  return 1
+}
+
 # wait_gone PID SECONDS: the process has ended.
 wait_gone() { timeout "$2" tail --pid="$1" -f /dev/null 2>/dev/null; }
 
@@ -230,6 +260,31 @@ start_program() {
     mapped) wait_for 10 is_normal "$main" || fail "the window manager did not map the main window" ;;
     *) fail "start_program: unknown readiness $ready" ;;
   esac
+}
+
+# first_title: the first title $program gives its main window, as the window
+# manager or any other client gets it: every request goes through a tracing
+# proxy (xtrace) on a display number of its own, and the first WM_NAME and
+# the first _NET_WM_NAME set are printed as "WM_NAME|_NET_WM_NAME". The
+# program is closed again (with $poke) before this returns.
+first_title() {
+  local range=${KQ_E2E_DISPLAYS:-100 899} first last n attempt trace="$e2e_tmp/xtrace.txt" pid window wm net
+  read -r first last <<<"${range/-/ }"
+  for attempt in $(seq 30); do
+    n=$((first + (RANDOM + $$ + attempt) % (last - first + 1)))
+    [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ] || break
+  done
+  : >"$trace"
+  xtrace -n -s -D ":$n" -d "$DISPLAY" -o "$trace" -- env DISPLAY=":$n" "$program" >>"$e2e_tmp/program.log" 2>&1 &
+  pid=$!
+  remember "$pid"
+  wait_for 20 window_exists '^KQ-DADEDED: ' || fail "no main window through the tracing proxy: $(tail -3 "$e2e_tmp/program.log")"
+  window=$(window_named '^KQ-DADEDED: ')
+  "$poke" close "$window"
+  wait_gone "$pid" 15 || fail "the traced program did not end on close"
+  wm=$(sed -n "s/.*ChangeProperty .*(\"WM_NAME\") .*data='\(.*\)'\$/\1/p" "$trace" | head -1)
+  net=$(sed -n 's/.*ChangeProperty .*("_NET_WM_NAME") .*data=\(0x[0-9a-f,x]*\).*/\1/p' "$trace" | head -1)
+  printf '%s|%b\n' "$wm" "$(sed 's/0x/\\x/g; s/,//g' <<<"$net")"
 }
 
 # --- Captions ----------------------------------------------------------------

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <limits>
+#include <optional>
 #include <vector>
 
 namespace kq::platform {
@@ -55,6 +56,57 @@ TEST(Geometry, SetTwipsReadBackWhileTheWindowStaysPut) {
   // A value that is no number is never read back.
   kept.set(Edge::height, 0, std::numeric_limits<float>::quiet_NaN());
   EXPECT_EQ(kept.read(Edge::height, 0, 96), 0.0f);
+}
+
+// What a window manager does to a window, in order, and the placement that
+// must be kept after it.
+TEST(Geometry, PlacementKeptIsTheLastTheWindowManagerConfirmed) {
+  enum class Step { framed, to_root, extents_gone, seen };
+  struct Event {
+    Step step;
+    Rect outer{};
+  };
+  const Rect chosen{420, 273, 349, 38};
+  const Rect client_at_root{421, 310, 347, 1};  // the bare client, its frame gone
+  const Rect torn_down{1310553702, -186933, 349, 38};
+  struct Case {
+    const char* what;
+    std::vector<Event> events;
+    std::optional<Rect> kept;
+  };
+  const std::vector<Case> cases{
+      {"nothing seen yet", {}, std::nullopt},
+      {"no window manager: where it stands", {{Step::seen, {10, 20, 349, 38}}}, Rect{10, 20, 349, 38}},
+      {"framed and moved", {{Step::framed}, {Step::seen, {0, 0, 349, 38}}, {Step::seen, chosen}}, chosen},
+      {"the manager ends: back to the root, then its client position",
+       {{Step::framed}, {Step::seen, chosen}, {Step::to_root}, {Step::seen, client_at_root}},
+       chosen},
+      {"the frame extents go first",
+       {{Step::framed}, {Step::seen, chosen}, {Step::extents_gone}, {Step::seen, client_at_root}},
+       chosen},
+      {"a window torn down reports nonsense",
+       {{Step::framed}, {Step::seen, chosen}, {Step::to_root}, {Step::seen, torn_down}},
+       chosen},
+      {"nonsense is never taken, even while framed", {{Step::framed}, {Step::seen, chosen}, {Step::seen, torn_down}}, chosen},
+      {"beyond 16 bits", {{Step::seen, {40000, 0, 349, 38}}, {Step::seen, {0, -40000, 349, 38}}}, std::nullopt},
+      {"an empty frame", {{Step::seen, {0, 0, 0, 38}}}, std::nullopt},
+      {"the 16-bit edges themselves", {{Step::seen, {-32768, 32767, 32767, 1}}}, Rect{-32768, 32767, 32767, 1}},
+      {"a new manager frames it again (a restart)",
+       {{Step::framed}, {Step::seen, chosen}, {Step::to_root}, {Step::seen, client_at_root},
+        {Step::framed}, {Step::seen, {100, 100, 349, 38}}},
+       Rect{100, 100, 349, 38}},
+      {"back to the root before it was ever framed", {{Step::to_root}, {Step::seen, chosen}}, chosen},
+  };
+  for (const auto& c : cases) {
+    ConfirmedPlacement placement;
+    for (const auto& event : c.events) switch (event.step) {
+        case Step::framed: placement.reparented(false); break;
+        case Step::to_root: placement.reparented(true); break;
+        case Step::extents_gone: placement.frame_lost(); break;
+        case Step::seen: placement.seen(event.outer); break;
+      }
+    EXPECT_EQ(placement.last(), c.kept) << c.what;
+  }
 }
 
 TEST(Geometry, ClientAreaIsTheOuterFrameLessItsEdgesButNeverEmpty) {

@@ -37,6 +37,7 @@ class FakePeer final : public WindowPeer {
 class FakePlatform final : public Platform {
  public:
   FakePlatform() : Platform(TimerPolicy::whole_seconds) {}
+  using Platform::first_ticks_pending;
 
   std::int64_t clock = 0;             // what the tick count reads now
   std::optional<std::int64_t> wake;   // when the loop must wake, as last told
@@ -241,6 +242,33 @@ TEST_F(WholeSeconds, AfterASuspendEachTimerTicksOnceAtOnceThenBackOnTheSecond) {
   EXPECT_EQ(platform.serve_at(platform.clock), 4);
   EXPECT_THAT(take(), ElementsAre("KEEPER@500123", "CAPTURE@500123", "DAY@500123", "DISPLAY@500123"));
   EXPECT_EQ(platform.wake, 501'002);
+}
+
+// A face shows a window only once what its timers were switched on for has
+// happened: the first caption it shows is the one the stages compose.
+TEST_F(WholeSeconds, AFirstTickIsPendingFromTheSwitchUntilItHasTicked) {
+  Window dialog(platform, dialog_design);
+  EXPECT_FALSE(platform.first_ticks_pending(*main)) << "nothing running";
+  start("KEEPER", 1000);
+  EXPECT_FALSE(platform.first_ticks_pending(*main)) << "a timer of a second or more keeps the seconds' rhythm";
+  platform.clock = 5984;  // the quick first tick falls on a whole second and waits past it
+  start_stages();
+  EXPECT_TRUE(platform.first_ticks_pending(*main));
+  EXPECT_FALSE(platform.first_ticks_pending(dialog)) << "another window's timers";
+  EXPECT_EQ(platform.serve_at(6000), 0);
+  EXPECT_TRUE(platform.first_ticks_pending(*main));
+  EXPECT_EQ(platform.serve_at(6001), 3);
+  EXPECT_FALSE(platform.first_ticks_pending(*main));
+  // A running timer set again keeps its rhythm: no new first tick.
+  main->timer("DISPLAY").set_enabled(true);
+  EXPECT_FALSE(platform.first_ticks_pending(*main));
+  // Off, then on again: a first tick again; switched off before it came, none.
+  main->timer("DISPLAY").set_enabled(false);
+  EXPECT_FALSE(platform.first_ticks_pending(*main));
+  main->timer("DISPLAY").set_enabled(true);
+  EXPECT_TRUE(platform.first_ticks_pending(*main));
+  main->timer("DISPLAY").set_enabled(false);
+  EXPECT_FALSE(platform.first_ticks_pending(*main));
 }
 
 TEST_F(WholeSeconds, AClockReadingTheWholeSecondIsNeverServed) {

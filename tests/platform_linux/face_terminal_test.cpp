@@ -13,9 +13,11 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <functional>
+#include <initializer_list>
 #include <string>
 #include <thread>
 
@@ -59,8 +61,10 @@ constexpr std::string_view taken = "\x1b[22;0t\x1b[?25l";
 constexpr std::string_view given_back = "\x1b[?25h\x1b[23;0t";  // then the line ends
 
 // The face in a job of its own: 's' shows it, 'x' closes it and ends the
-// job; between commands it serves job control as the face's loop does.
-[[noreturn]] void run_job(int commands, int terminal) {
+// job; between commands it serves job control as the face's loop does. Each
+// command handled, and job control served once after it, is acknowledged
+// with its own letter on `done`.
+[[noreturn]] void run_job(int commands, int done, int terminal) {
   ::setpgid(0, 0);
   ::dup2(terminal, STDIN_FILENO);
   ::dup2(terminal, STDOUT_FILENO);
@@ -68,8 +72,8 @@ constexpr std::string_view given_back = "\x1b[?25h\x1b[23;0t";  // then the line
   FaceTerminal face;
   for (;;) {
     pollfd wait{commands, POLLIN, 0};
+    char command = 0;
     if (::poll(&wait, 1, 10) > 0) {
-      char command = 0;
       if (::read(commands, &command, 1) != 1) ::_exit(3);
       if (command == 's') face.show(caption);
       if (command == 'x') {
@@ -78,6 +82,7 @@ constexpr std::string_view given_back = "\x1b[?25h\x1b[23;0t";  // then the line
       }
     }
     face.serve_job_control();
+    if (command != 0 && ::write(done, &command, 1) != 1) ::_exit(3);
   }
 }
 
@@ -94,19 +99,32 @@ class Shell {
     terminal_ = ::open(::ptsname(master_), O_RDWR);
     ::ioctl(terminal_, TIOCSCTTY, 0);
     ::fcntl(master_, F_SETFL, O_NONBLOCK);
-    int ends[2];
-    if (::pipe(ends) != 0) ::_exit(4);
+    int ends[2], acks[2];
+    if (::pipe(ends) != 0 || ::pipe(acks) != 0) ::_exit(4);
     job_ = ::fork();
+    if (job_ < 0) ::_exit(4);
     if (job_ == 0) {
       ::close(ends[1]);
-      run_job(ends[0], terminal_);
+      ::close(acks[0]);
+      run_job(ends[0], acks[1], terminal_);
     }
     ::close(ends[0]);
+    ::close(acks[1]);
     commands_ = ends[1];
+    acks_ = acks[0];
     ::setpgid(job_, job_);
   }
 
   void send(char command) { [[maybe_unused]] auto sent = ::write(commands_, &command, 1); }
+  // Sends a command and waits (five seconds at most) until the job has
+  // handled it and served job control once after it.
+  bool handled(char command) {
+    send(command);
+    pollfd wait{acks_, POLLIN, 0};
+    for (char done = 0; ::poll(&wait, 1, 5000) > 0 && ::read(acks_, &done, 1) == 1;)
+      if (done == command) return true;  // earlier commands' acknowledgements are passed over
+    return false;
+  }
   void to_foreground() { ::tcsetpgrp(terminal_, job_); }
   void type(char key) { [[maybe_unused]] auto typed = ::write(master_, &key, 1); }
   void continue_job() { ::kill(-job_, SIGCONT); }
@@ -136,6 +154,17 @@ class Shell {
     }
     return 'R';
   }
+  // What the terminal shows until it holds all of `parts` (five seconds at
+  // most): the face takes the modes first and draws right after.
+  std::string shown_with(std::initializer_list<std::string_view> parts) {
+    std::string bytes;
+    eventually([&] {
+      bytes += shown();
+      return std::all_of(parts.begin(), parts.end(),
+                         [&](std::string_view part) { return bytes.find(part) != std::string::npos; });
+    });
+    return bytes;
+  }
   bool eventually(const std::function<bool()>& holds) const {
     for (int i = 0; i < 500; ++i, std::this_thread::sleep_for(10ms))
       if (holds()) return true;
@@ -146,15 +175,18 @@ class Shell {
   int master_ = -1;
   int terminal_ = -1;
   int commands_ = -1;
+  int acks_ = -1;
   pid_t job_ = -1;
 };
 
 // Runs the shell's checks in a process of its own (a new session needs one);
-// what failed comes back as text.
+// what failed comes back as text, and so does a shell that could not be made
+// or did not end normally (a crash is no pass).
 std::string in_shell(const std::function<std::string(Shell&)>& checks) {
   int ends[2];
   if (::pipe(ends) != 0) return "no pipe";
   const pid_t child = ::fork();
+  if (child < 0) return "no fork";
   if (child == 0) {
     ::close(ends[0]);
     Shell shell;
@@ -168,7 +200,10 @@ std::string in_shell(const std::function<std::string(Shell&)>& checks) {
   for (ssize_t got; (got = ::read(ends[0], buffer, sizeof buffer)) > 0;) failed.append(buffer, static_cast<std::size_t>(got));
   ::close(ends[0]);
   int status = 0;
-  ::waitpid(child, &status, 0);
+  if (::waitpid(child, &status, 0) != child) return failed + " (the shell was not waited for)";
+  if (WIFSIGNALED(status)) return failed + " (the shell ended by signal " + std::to_string(WTERMSIG(status)) + ")";
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+    return failed + " (the shell ended with status " + std::to_string(WEXITSTATUS(status)) + ")";
   return failed;
 }
 
@@ -179,14 +214,15 @@ TEST(FaceJobControl, CtrlZGivesTheTerminalBackAndContinuingTakesItAgain) {
               shell.to_foreground();
               shell.send('s');
               if (!shell.eventually([&] { return !shell.line_mode(); })) return "no keys one at a time once shown";
-              if (!contains(shell.shown(), std::string(taken) + "\r" + std::string(caption))) return "not drawn";
+              const std::string first = std::string(taken) + "\r" + std::string(caption);
+              if (!contains(shell.shown_with({first}), first)) return "not drawn";
               shell.type('\x1a');  // Ctrl-Z
               if (shell.job_state('T') != 'T') return "Ctrl-Z did not stop the face";
               if (!shell.line_mode()) return "stopped without line mode and echo";
               if (!contains(shell.shown(), given_back)) return "stopped with the cursor or the title kept";
               shell.continue_job();  // fg
               if (!shell.eventually([&] { return !shell.line_mode(); })) return "continued without keys one at a time";
-              const std::string again = shell.shown();
+              const std::string again = shell.shown_with({taken, caption});
               if (!contains(again, taken) || !contains(again, caption)) return "continued without a redraw: " + again;
               shell.send('x');
               if (shell.job_state('X') != 'X') return "did not end on close";
@@ -198,14 +234,16 @@ TEST(FaceJobControl, CtrlZGivesTheTerminalBackAndContinuingTakesItAgain) {
 
 TEST(FaceJobControl, InTheBackgroundTheTerminalIsLeftAloneUntilTheJobIsGivenIt) {
   EXPECT_EQ(in_shell([](Shell& shell) -> std::string {
-              shell.send('s');  // the shell keeps the terminal
-              std::this_thread::sleep_for(400ms);
+              // The shell keeps the terminal; the job shows its face and
+              // looks at the terminal once more.
+              if (!shell.handled('s')) return "the job did not handle the show in the background";
               if (shell.job_state('R') != 'R') return "the job stopped or ended in the background";
               if (!shell.line_mode()) return "the modes were changed from the background";
               if (const std::string bytes = shell.shown(); !bytes.empty()) return "drawn from the background: " + bytes;
               shell.to_foreground();  // fg of a running job: no signal comes
               if (!shell.eventually([&] { return !shell.line_mode(); })) return "given the terminal, did not take it";
-              if (!contains(shell.shown(), caption)) return "given the terminal, did not draw";
+              if (const std::string drawn = shell.shown_with({caption}); !contains(drawn, caption))
+                return "given the terminal, did not draw: " + drawn;
               shell.send('x');
               if (shell.job_state('X') != 'X') return "did not end on close";
               return shell.line_mode() ? "" : "closed without line mode and echo";

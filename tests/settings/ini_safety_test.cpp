@@ -132,7 +132,7 @@ TEST_F(SafetyTest, AConfigFolderSharedWithOtherUsersIsNeitherReadNorWritten) {
       if (said.size() != 1 || said[0].find(planted.string() + " is not used") == std::string::npos) return 4;
       return 0;
     });
-    if (outcome < 0) GTEST_SKIP() << "only the superuser can act as two other users";
+    KQ_SKIP_WITHOUT_OTHER_USERS(outcome, "only the superuser can act as two other users");
     EXPECT_EQ(outcome, 0);
     EXPECT_EQ(file_text(home / ".bashrc"), bashrc);
     EXPECT_EQ(mode_of(home / ".bashrc"), 0644u);
@@ -183,7 +183,7 @@ TEST_F(SafetyTest, ALinkTheUserMadeLeadsTheWriteButNoLinkOfOthersAndNoLeftoverOf
     }
     return baited.read(application, section, "MAIN_Left", 0) == "0" ? 0 : 3;
   });
-  if (outcome < 0) GTEST_SKIP() << "only the superuser can act as two other users";
+  KQ_SKIP_WITHOUT_OTHER_USERS(outcome, "only the superuser can act as two other users");
   EXPECT_EQ(outcome, 0);
   EXPECT_EQ(file_text(temp.path() / "victim.txt"), "the victim's own\n");
   EXPECT_EQ(file_text(drop / "kq.ini"), "[KQ-REZ-V1]\nMAIN_Left=7\n");
@@ -208,7 +208,7 @@ TEST_F(SafetyTest, ALockFileLeftByTheSuperuserDoesNotBlockSaving) {
     ini.write(application, section, "MAIN_Left", "2");
     return ini.read(application, section, "MAIN_Left", 0) == "2" ? 0 : 1;
   });
-  if (outcome < 0) GTEST_SKIP() << "only the superuser can leave a file another user cannot open";
+  KQ_SKIP_WITHOUT_OTHER_USERS(outcome, "only the superuser can leave a file another user cannot open");
   EXPECT_EQ(outcome, 0);
 }
 

@@ -410,11 +410,19 @@ TEST_F(IniStoreTest, AWriterKilledAtRandomMomentsNeverTearsTheFile) {
       IniStore ini = store();
       for (int i = 0;; ++i) ini.write(application, section, "K" + std::to_string(i), std::to_string(i * 7));
     }
-    std::this_thread::sleep_for(std::chrono::microseconds(std::uniform_int_distribution<>(2000, 40000)(random)));
+    // Killed once a random number of writes has landed (the writer must get
+    // on, however slow the machine), at a random moment of the ones after.
+    const std::size_t landed = std::uniform_int_distribution<std::size_t>(1, 30)(random);
+    auto entries_now = [&] { return std::filesystem::exists(file) ? Document::parse(file_text(file)).entries().size() : 0; };
+    for (int waited_ms = 0; entries_now() < landed && waited_ms < 10000; ++waited_ms)
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    std::this_thread::sleep_for(std::chrono::microseconds(std::uniform_int_distribution<>(0, 3000)(random)));
     ::kill(writer, SIGKILL);
     ::waitpid(writer, nullptr, 0);
-    // The file holds K0 .. Kn-1 for some n, all whole, and nothing else.
+    // The file holds K0 .. Kn-1 for some n no smaller than what had landed,
+    // all whole, and nothing else.
     const std::vector<Entry> entries = Document::parse(file_text(file)).entries();
+    EXPECT_GE(entries.size(), landed) << "round " << round << ": the writer made no progress";
     for (std::size_t i = 0; i < entries.size(); ++i) {
       EXPECT_EQ(entries[i].section, section);
       EXPECT_EQ(entries[i].key, "K" + std::to_string(i));

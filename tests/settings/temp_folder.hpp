@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -85,6 +86,15 @@ int as_user(uid_t user, Body body) {
     return body();
   });
 }
+
+// A test that must act as other users and cannot (it is not run as root)
+// is skipped, and named so; where the test command runs it as root
+// (KQ_REQUIRE_USERS set), that it cannot is a failure, never a skip.
+#define KQ_SKIP_WITHOUT_OTHER_USERS(outcome, why)                \
+  if ((outcome) < 0) {                                           \
+    if (std::getenv("KQ_REQUIRE_USERS") != nullptr) FAIL() << why; \
+    GTEST_SKIP() << why;                                         \
+  }
 
 // Two ordinary users who share the machine, neither of them the superuser.
 inline constexpr uid_t victim_uid = 4242;

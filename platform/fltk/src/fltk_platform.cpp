@@ -92,6 +92,7 @@ void FltkPlatform::wait_once() {
 void FltkPlatform::serve_timers_and_flush() {
   Display* display = fl_display;
   serve_due_timers();
+  show_settled();
   if (Fl::damage()) Fl::flush();
   if (x11_.take_unsent()) XFlush(display);
 }
@@ -174,10 +175,25 @@ void FltkPlatform::apply_icons(Fl_Window& window) {
   window.icons(images.data(), static_cast<int>(images.size()));
 }
 
+void FltkPlatform::show_when_settled(FltkWindowPeer& peer) {
+  waiting_shows_.push_back(&peer);
+  show_settled();
+}
+
+void FltkPlatform::show_settled() {
+  for (auto* peer : peers_)
+    if (std::find(waiting_shows_.begin(), waiting_shows_.end(), peer) != waiting_shows_.end() &&
+        !first_ticks_pending(peer->window())) {
+      forget_show(*peer);
+      peer->show_now();
+    }
+}
+
 void FltkPlatform::peer_created(FltkWindowPeer& peer) { peers_.push_back(&peer); }
 
 void FltkPlatform::peer_destroyed(FltkWindowPeer& peer) {
   std::erase(peers_, &peer);
+  forget_show(peer);
   if (deferred_double_click_ == &peer) deferred_double_click_ = nullptr;
 }
 
@@ -198,7 +214,7 @@ int FltkPlatform::on_x_event(void* event, void* data) {
       }
   } else if (xevent.type == ConfigureNotify || xevent.type == ReparentNotify) {
     for (auto* peer : platform->peers_)
-      if (peer->xid() == xevent.xany.window) peer->frame_extents_changed();
+      if (peer->xid() == xevent.xany.window) peer->configured(xevent);
   }
   // Iconified: the window manager sets WM_STATE, then unmaps the window.
   // Once framed, our windows report no property changes: the unmap comes.

@@ -46,6 +46,10 @@ class FltkPlatform final : public Platform {
   int font_for(const Font& wanted);
   int points_to_pixels(int points) const;
   void apply_icons(Fl_Window& window);
+  // Shows the peer's window at once, or after the serving of the timers
+  // that leaves its first ticks done.
+  void show_when_settled(FltkWindowPeer& peer);
+  void forget_show(const FltkWindowPeer& peer) { std::erase(waiting_shows_, &peer); }
   void peer_created(FltkWindowPeer& peer);
   void peer_destroyed(FltkWindowPeer& peer);
   // False once the X connection is lost: nothing may be sent to the display.
@@ -63,6 +67,7 @@ class FltkPlatform final : public Platform {
   void wait_once();
   void let_fltk_work();
   void serve_timers_and_flush();
+  void show_settled();
 
   X11Extras x11_;
   double dpi_;
@@ -73,6 +78,7 @@ class FltkPlatform final : public Platform {
   std::deque<std::string> font_names_;  // FLTK keeps the pointers
   std::vector<FltkWindowPeer*> peers_;
   FltkWindowPeer* deferred_double_click_ = nullptr;
+  std::vector<const FltkWindowPeer*> waiting_shows_;
   bool connected_ = true;
 };
 

@@ -5,6 +5,7 @@
 #include <FL/x.H>
 
 #include <algorithm>
+#include <utility>
 
 #include "fltk_platform.hpp"
 #include "native_widgets.hpp"
@@ -170,16 +171,20 @@ int edge_of(const Rect& outer, Edge edge) {
 
 }  // namespace
 
+// Where the window stands: once shown, the last place the window manager
+// confirmed. FLTK's own idea of the window's position is not asked: it takes
+// whatever a window being torn down reports, numbers of any size among them.
+Rect FltkWindowPeer::current_outer() const {
+  if (shown_) return confirmed_.last().value_or(outer_);
+  return outer_;
+}
+
 float FltkWindowPeer::placement(Edge edge) const {
-  Rect outer = outer_;
-  if (shown_ && native_->shown())
-    outer = outer_rect({native_->x(), native_->y(), native_->w(), native_->h()}, frame_);
-  return kept_.read(edge, edge_of(outer, edge), platform_.dpi());
+  return kept_.read(edge, edge_of(current_outer(), edge), platform_.dpi());
 }
 
 void FltkWindowPeer::set_placement(Edge edge, float twips) {
-  if (shown_ && native_->shown())  // start from where the user has put it
-    outer_ = outer_rect({native_->x(), native_->y(), native_->w(), native_->h()}, frame_);
+  outer_ = current_outer();  // start from where the user has put it
   int pixels = twips_to_pixels(twips, platform_.dpi());
   switch (edge) {
     case Edge::left: outer_.x = pixels; break;
@@ -199,6 +204,8 @@ void FltkWindowPeer::apply_outer() {
   native_->place_by_program();
   // FLTK rewrites the Motif hints with every size_range on a shown window.
   if (native_->shown()) platform_.x11().set_fixed_frame_without_min_max(xid());
+  // Asked for: where it stands until the manager says otherwise.
+  if (shown_) confirmed_.seen(outer_);
 }
 
 void FltkWindowPeer::caption_changed(std::string_view caption) {
@@ -223,7 +230,15 @@ void FltkWindowPeer::focus_changed(Control* control) {
   }
 }
 
+// The window is mapped once the timers its load switched on have ticked: the
+// first title the desktop sees (WM_NAME and _NET_WM_NAME go with the map) is
+// then the caption they compose, not the one the load left for them.
 void FltkWindowPeer::show(bool modal) {
+  modal_ = modal;
+  platform_.show_when_settled(*this);
+}
+
+void FltkWindowPeer::show_now() {
   frame_ = platform_.frame_guess();
   auto screens = platform_.screens();
   outer_ = bring_title_bar_on_screen(outer_, frame_.top, screens);
@@ -234,7 +249,7 @@ void FltkWindowPeer::show(bool modal) {
   native_->copy_label(caption_.c_str());
   native_->iconlabel(icon_name);
   platform_.apply_icons(*native_);
-  if (modal) native_->set_modal();
+  if (modal_) native_->set_modal();
   shown_ = true;
 
   native_->show();
@@ -260,7 +275,18 @@ void FltkWindowPeer::mark_window_manager_hints() {
 
 void FltkWindowPeer::frame_extents_changed() {
   auto frame = platform_.x11().frame_extents(xid());
+  // A frame taken away (some managers delete the property as they let go of
+  // a window, others set it to nothing, before the window is moved back to
+  // the root): the window manager has let go of the window. It is neither
+  // moved nor measured by the frame it no longer has.
+  const bool framed = frame && *frame != FrameExtents{};
+  if (!framed && frame_extents_now_) {
+    frame_extents_now_ = false;
+    confirmed_.frame_lost();
+    return;
+  }
   if (!frame) return;
+  frame_extents_now_ = framed;
   platform_.frame_seen(*frame);
   bool first = !frame_from_manager_;
   frame_from_manager_ = true;
@@ -268,9 +294,17 @@ void FltkWindowPeer::frame_extents_changed() {
   // The first time, keep the outer frame where it was asked for: the client
   // area moves and shrinks or grows by the difference. Later (a new theme),
   // the client area stays and the frame grows around it.
-  if (!first) outer_ = outer_rect({native_->x(), native_->y(), native_->w(), native_->h()}, *frame);
+  if (!first) outer_ = outer_rect(client_rect(current_outer(), frame_), *frame);
   frame_ = *frame;
   apply_outer();
+}
+
+void FltkWindowPeer::configured(const XEvent& event) {
+  auto& x11 = platform_.x11();
+  if (event.type == ReparentNotify) confirmed_.reparented(x11.is_reparent_to_root(event));
+  frame_extents_changed();
+  if (!shown_) return;
+  if (auto client = x11.client_on_screen(xid())) confirmed_.seen(outer_rect(*client, frame_));
 }
 
 // A window without a minimise button is never iconic by design, and with no
@@ -284,6 +318,7 @@ void FltkWindowPeer::window_state_changed() {
 }
 
 void FltkWindowPeer::close() {
+  platform_.forget_show(*this);
   shown_ = false;
   if (platform_.connected()) native_->hide();
 }

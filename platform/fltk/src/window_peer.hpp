@@ -40,7 +40,11 @@ class FltkWindowPeer final : public WindowPeer {
   void user_double_click();
   void run_double_click();
   void user_clicked(Control& control);
+  // Shows the window now (show() waits while its first ticks are pending).
+  void show_now();
   void frame_extents_changed();
+  // A ConfigureNotify or ReparentNotify of the window: moved, framed, or let go.
+  void configured(const XEvent& event);
   void window_state_changed();
 
  private:
@@ -48,6 +52,7 @@ class FltkWindowPeer final : public WindowPeer {
   Fl_Widget* widget_for(const Control* control) const;
   void sync_widget(Control& control);
   void apply_outer();
+  Rect current_outer() const;
   void mark_window_manager_hints();
 
   FltkPlatform& platform_;
@@ -59,8 +64,11 @@ class FltkWindowPeer final : public WindowPeer {
   KeptTwips kept_;             // what the behaviours set, read back while the window stays put
   FrameExtents frame_;         // the frame around the client area
   bool frame_from_manager_ = false;
+  bool frame_extents_now_ = false;  // the manager's frame extents are set on the window
+  ConfirmedPlacement confirmed_;    // where the user (through the manager) has put it
   std::string caption_;
   bool shown_ = false;
+  bool modal_ = false;
 };
 
 }  // namespace kq::platform::fltk

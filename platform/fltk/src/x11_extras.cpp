@@ -183,6 +183,23 @@ std::optional<FrameExtents> X11Extras::frame_extents(::Window window) {
   return extents;
 }
 
+std::optional<Rect> X11Extras::client_on_screen(::Window window) {
+  // Both requests can fail (the window gone meanwhile); the error handler
+  // then leaves their outputs as they were, so only what they say they
+  // filled in is used.
+  XWindowAttributes attributes{};
+  if (XGetWindowAttributes(display_, window, &attributes) == 0) return std::nullopt;
+  int x = 0, y = 0;
+  ::Window child = None;
+  if (XTranslateCoordinates(display_, window, attributes.root, 0, 0, &x, &y, &child) == 0)
+    return std::nullopt;
+  return Rect{x, y, attributes.width, attributes.height};
+}
+
+bool X11Extras::is_reparent_to_root(const XEvent& event) const {
+  return event.type == ReparentNotify && event.xreparent.parent == DefaultRootWindow(display_);
+}
+
 std::optional<FrameExtents> X11Extras::probe_frame_extents() {
   ::Window root = DefaultRootWindow(display_);
   ::Window probe = XCreateSimpleWindow(display_, root, 0, 0, 100, 20, 0, 0, 0);

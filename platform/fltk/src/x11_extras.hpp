@@ -46,6 +46,12 @@ class X11Extras {
   // wake the program, so they are no longer asked for.
   void ignore_property_changes(::Window window);
 
+  // Where the window's client area stands on the screen, asked of the
+  // server; nothing when the window is gone or the request fails.
+  std::optional<Rect> client_on_screen(::Window window);
+  // The event moves a window into another parent: a frame, or the root.
+  bool is_reparent_to_root(const XEvent& event) const;
+
   // _NET_FRAME_EXTENTS of a managed window, if the window manager set it.
   std::optional<FrameExtents> frame_extents(::Window window);
   bool is_frame_extents_change(const XEvent& event) const;

@@ -5,6 +5,7 @@
 #include <array>
 #include <optional>
 #include <string_view>
+#include <utility>
 
 #include "kq/platform/linux/face_loop.hpp"
 #include "kq/platform/term/face_terminal.hpp"
@@ -30,6 +31,9 @@ class TermPeer final : public WindowPeer {
   void focus_changed(Control*) override {}
   void show(bool modal) override;
   void close() override;
+
+  const Window& window() const { return window_; }
+  void show_face();
 
  private:
   bool is_face() const { return window_.owner() == nullptr; }
@@ -74,6 +78,15 @@ class TermPlatform final : public Platform {
   void set_window_pos(Handle, Stacking, std::uint32_t) override {}
 
   void show_face(std::string_view caption) { face_.show(caption); }
+  // The face comes up once the timers switched on at load have ticked, so
+  // that its first line is the caption they compose.
+  void show_face_when_settled(TermPeer& peer) {
+    waiting_ = &peer;
+    show_if_settled();
+  }
+  void forget(const TermPeer& peer) {
+    if (waiting_ == &peer) waiting_ = nullptr;
+  }
   void show_caption(std::string_view caption) { face_.caption(caption); }
   void close_face() { face_.close(); }
 
@@ -86,6 +99,11 @@ class TermPlatform final : public Platform {
     if (loop_.sleep(keys_open_ ? face_.key_input() : -1)) read_keys();
     face_.serve_job_control();
     serve_due_timers();
+    show_if_settled();
+  }
+
+  void show_if_settled() {
+    if (waiting_ != nullptr && !first_ticks_pending(waiting_->window())) std::exchange(waiting_, nullptr)->show_face();
   }
 
   void read_keys() {
@@ -103,11 +121,13 @@ class TermPlatform final : public Platform {
   bool quit_key_ = false;
   Handle next_handle_ = 1;
   Handle main_handle_ = no_window;
+  TermPeer* waiting_ = nullptr;  // to be shown once settled
   linux_host::FaceLoop loop_;
   FaceTerminal face_;  // after the loop: gone first, while SIGPIPE is still ignored
 };
 
 TermPeer::~TermPeer() {
+  platform_.forget(*this);
   if (shown_ && is_face()) platform_.close_face();
 }
 
@@ -116,11 +136,16 @@ void TermPeer::caption_changed(std::string_view caption) {
 }
 
 void TermPeer::show(bool) {
+  if (is_face()) platform_.show_face_when_settled(*this);
+}
+
+void TermPeer::show_face() {
   shown_ = true;
-  if (is_face()) platform_.show_face(window_.caption());
+  platform_.show_face(window_.caption());
 }
 
 void TermPeer::close() {
+  platform_.forget(*this);
   if (shown_ && is_face()) platform_.close_face();
   shown_ = false;
 }

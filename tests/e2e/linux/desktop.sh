@@ -40,6 +40,20 @@ outer_at() {
   near $((x - l)) "$(twips_to_px "$2")" 1 && near $((y - t)) "$(twips_to_px "$3")" 1
 }
 
+echo "== the first title any client sees is the program's state"
+# A window manager, a pager or a time tracker records the first title it
+# reads: with AutoStart on it must be the running caption, never the
+# disabled one the load sets before the timers have ticked.
+seen=$(first_title)
+caption_seconds "${seen%%|*}" >/dev/null && [ "${seen#*|}" = "${seen%%|*}" ] ||
+  fail "AutoStart on, yet the first WM_NAME|_NET_WM_NAME was '$seen'"
+say "AutoStart on: first WM_NAME and _NET_WM_NAME '${seen%%|*}'"
+printf '[%s]\nAUTOSTART_TICKBOX=0\n' "$section" >"$settings"
+seen=$(first_title)
+[ "$seen" = "$disabled|$disabled" ] || fail "AutoStart off, yet the first WM_NAME|_NET_WM_NAME was '$seen'"
+say "AutoStart off: first WM_NAME and _NET_WM_NAME '$disabled'"
+rm -f "$settings"
+
 echo "== first start, empty store"
 start_program
 wait_for 10 running_caption || fail "no running caption: '$(title_of "$main")'"
@@ -80,8 +94,7 @@ wait_for 5 ours_in_front || fail "cannot bring the main window to the front"
 "$poke" above "$main" remove
 set_up() { has_state "$other" _NET_WM_STATE_ABOVE && ! has_state "$main" _NET_WM_STATE_ABOVE; }
 wait_for 5 set_up || fail "could not make the other window topmost and ours not"
-sleep 1.5
-set_up || fail "the keeper acted while the main window was in front"
+holds_for 1.5 set_up || fail "the keeper acted while the main window was in front"
 xdotool windowactivate --sync "$other" >/dev/null 2>&1 || true
 in_front() { [ "$("$poke" active)" = "$other" ]; }
 wait_for 5 in_front || fail "the other window is not in front"
@@ -129,8 +142,7 @@ say "the caption keeps counting under the dialog"
 xdotool mousemove --window "$about" $(($(twips_to_px 3720) + 8)) "$(twips_to_px 1447)" click 1
 wait_for 5 title_is "$disabled" || fail "AutoStart off did not disable: '$(title_of "$main")'"
 wait_for 5 stored_is AUTOSTART_TICKBOX 0 || fail "AUTOSTART_TICKBOX not stored as 0"
-sleep 1.5
-[ "$(title_of "$main")" = "$disabled" ] || fail "the timers still run: '$(title_of "$main")'"
+holds_for 1.5 title_is "$disabled" || fail "the timers still run: '$(title_of "$main")'"
 say "AutoStart off: '$disabled', AUTOSTART_TICKBOX=0"
 
 # OK: 6000, 1200 twips, 2055 x 615.
@@ -143,8 +155,7 @@ say "closed; ABOUT_Left=$(ini_get "$settings" "$section" ABOUT_Left)"
 
 echo "== restart uses the store: AutoStart stays off"
 start_program
-sleep 2
-[ "$(title_of "$main")" = "$disabled" ] || fail "restart ignored AUTOSTART_TICKBOX=0: '$(title_of "$main")'"
+holds_for 2 title_is "$disabled" || fail "restart ignored AUTOSTART_TICKBOX=0: '$(title_of "$main")'"
 close_program
 say "'$disabled' for the whole run"
 
@@ -165,7 +176,7 @@ open_about_both_moved() {
   xdotool windowmove "$about" "$3" "$4" >/dev/null
   about_moved() { read -r x _ _ _ < <(client_geometry "$about") && near "$x" "$about_x" 40; }
   wait_for 5 about_moved || fail "the About dialog did not move: $(client_geometry "$about")"
-  sleep 0.3
+  settled 5 client_geometry "$about" || fail "the About dialog does not come to rest: $(client_geometry "$about")"
   read -r mx my _ _ < <(client_geometry "$main")
   read -r ml _ mt _ < <(frame_of "$main")
   read -r ax ay _ _ < <(client_geometry "$about")

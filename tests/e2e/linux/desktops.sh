@@ -87,7 +87,8 @@ XML
         --no-kactivities >"$e2e_tmp/kwin.log" 2>&1 &
       ;;
   esac
-  remember $!
+  compositor_pid=$!
+  remember "$compositor_pid"
   local log="$e2e_tmp/$1.log"
   x_up() { [ -S /tmp/.X11-unix/X0 ]; }
   wait_for 60 x_up || fail "$1 started no XWayland: $(grep -v '^\s*$' "$log" | tail -5)"
@@ -385,6 +386,58 @@ wait_for 5 title_is_of "$main" "$disabled" || fail "AutoStart off, yet '$(title_
 sleep 0.5
 judge_title disabled main_title
 close_program
+
+# --- Fifth and sixth starts: the session ends with the window moved -------------------
+# A logout ends the window manager (or the Wayland compositor, and its
+# XWayland with it) before or with the display. The window must come back
+# where the user left it: what is stored then is exactly what a close at the
+# same place stores. Last: the desktop is gone afterwards.
+echo "== $desktop: the session ends"
+# moved_and_stored END: started on an empty store, the frame moved to
+# (249, 130) px by the window manager as a user's drag would, then ended by
+# END (close | session); prints the stored "MAIN_Left MAIN_Top".
+moved_and_stored() {
+  local x y l t status=0
+  rm -f "$settings"
+  start_program mapped
+  wait_for 10 running_caption || fail "no running caption before the move"
+  "$poke" move "$main" 249 130
+  at_place() {
+    read -r x y _ _ < <(client_geometry "$main") && read -r l _ t _ < <(frame_of "$main") &&
+      near $((x - l)) 249 1 && near $((y - t)) 130 1
+  }
+  # A compositor that scales X windows reports frame extents in its own
+  # pixels: the move is then only waited for, and the stored numbers tell.
+  wait_for 5 at_place || record "moved ($1)" "client at $x, $y, frame $(frame_of "$main")"
+  sleep 0.5
+  if [ "$1" = close ]; then
+    close_program
+  else
+    : >"$e2e_tmp/program.log"
+    if [ -n "$wayland" ]; then
+      kill -TERM "$compositor_pid"
+    else
+      # As a session manager does at logout: the window manager first, the
+      # display as soon as it has gone.
+      kill -TERM "$wm_pid"
+      wait_gone "$wm_pid" 10 || fail "the window manager did not end"
+      kill -TERM "$x_pid"
+    fi
+    wait_gone "$program_pid" 20 || fail "the program did not end with the session"
+    wait "$program_pid" || status=$?
+    ((status == 0)) || fail "the program ended with status $status with the session: $(cat "$e2e_tmp/program.log")"
+  fi
+  echo "$(ini_get "$settings" "$section" MAIN_Left) $(ini_get "$settings" "$section" MAIN_Top)"
+}
+closed=$(moved_and_stored close)
+ended=$(moved_and_stored session)
+record "stored after a close" "$closed"
+record "stored at the session's end" "$ended"
+if [ "$ended" = "$closed" ] && [[ $closed =~ ^-?[0-9]+\ -?[0-9]+$ ]]; then
+  check session-end pass "MAIN_Left, MAIN_Top $ended, as on a close"
+else
+  check session-end fail "stored '$ended' where a close stores '$closed'"
+fi
 
 record "failures" "$failures"
 ((failures == 0))

@@ -200,7 +200,9 @@ rm -f "$settings" "$e2e_tmp"/{head.out,pipe.status,pipe.err}
 piped() { [ -s "$e2e_tmp/pipe.status" ]; }
 start_face 100 "bash -c \"'$program' 2>'$e2e_tmp/pipe.err' | head -1 >'$e2e_tmp/head.out'; echo \\\${PIPESTATUS[0]} >'$e2e_tmp/pipe.status'\"" piped
 [ "$(cat "$e2e_tmp/pipe.status")" = 0 ] || fail "with its reader gone the program ended with status $(cat "$e2e_tmp/pipe.status")"
-grep -qE '^KQ-DADEDED: ' "$e2e_tmp/head.out" || fail "the reader got no caption: $(cat -v "$e2e_tmp/head.out")"
+# The first line is the program's state: AutoStart is on, so the running caption.
+caption_matches_uptime "$(cat "$e2e_tmp/head.out")" ||
+  fail "the reader's first line is not the running caption: $(cat -v "$e2e_tmp/head.out")"
 keys_written || fail "the close-time writes were not made: $(cat "$settings" 2>&1)"
 [ ! -s "$e2e_tmp/pipe.err" ] || fail "said on stderr: $(cat "$e2e_tmp/pipe.err")"
 say "'$(cat "$e2e_tmp/head.out")' read, then the program closed: status 0, settings written"

@@ -4,6 +4,8 @@
 //   wm_poke delete <window>             WM_DELETE_WINDOW straight to the window, as a window
 //                                       manager without _NET_CLOSE_WINDOW does on close
 //   wm_poke iconify <window>            WM_CHANGE_STATE to IconicState, as a minimise button
+//   wm_poke move <window> X Y           _NET_MOVERESIZE_WINDOW: the frame's top-left corner to X, Y,
+//                                       as a user's drag or a pager
 //   wm_poke active                      prints the active window (decimal)
 // Window ids in decimal or 0x hex.
 #include <X11/Xatom.h>
@@ -31,7 +33,8 @@ void send_to_root(Display* display, Window window, const char* type, long l0, lo
 }
 
 int usage() {
-  std::fputs("usage: wm_poke above <window> add|remove | close|delete|iconify <window> | active\n", stderr);
+  std::fputs("usage: wm_poke above <window> add|remove | close|delete|iconify <window> | "
+             "move <window> X Y | active\n", stderr);
   return 2;
 }
 
@@ -66,6 +69,12 @@ int main(int argc, char** argv) {
   } else if (std::strcmp(argv[1], "iconify") == 0 && argc == 3) {
     Window window = std::strtoul(argv[2], nullptr, 0);
     send_to_root(display, window, "WM_CHANGE_STATE", IconicState, 0, 0, 0);
+  } else if (std::strcmp(argv[1], "move") == 0 && argc == 5) {
+    Window window = std::strtoul(argv[2], nullptr, 0);
+    // North-west gravity, x and y given, from a pager (source 2).
+    constexpr long north_west = 1, x_and_y = (1L << 8) | (1L << 9), pager = 2L << 12;
+    send_to_root(display, window, "_NET_MOVERESIZE_WINDOW", north_west | x_and_y | pager,
+                 std::strtol(argv[3], nullptr, 10), std::strtol(argv[4], nullptr, 10), 0);
   } else if (std::strcmp(argv[1], "active") == 0) {
     Atom type;
     int format;

@@ -9,6 +9,7 @@
 // corner, Width/Height its outer size, as on Windows.
 
 #include <array>
+#include <optional>
 #include <span>
 
 #include "kq/platform/platform.hpp"
@@ -69,6 +70,29 @@ class KeptTwips {
     bool valid = false;
   };
   std::array<Slot, 4> slots_{};
+};
+
+// The outer frame where the window manager last put it, while the window
+// stood in its frame. A manager that ends (a logout, its own restart) lets go
+// of its windows: each goes back to the root, at its client position, and
+// loses its frame, and a window being torn down may report anything at all.
+// None of that is a place the user chose, so from the moment the manager lets
+// go nothing more is taken, until a manager frames the window again.
+class ConfirmedPlacement {
+ public:
+  // The window went into a frame (a manager took it on) or back to the root.
+  void reparented(bool to_root);
+  // The manager's frame extents went away from a window that had them.
+  void frame_lost();
+  // Where the window stands now, as the outer frame; ignored after a letting
+  // go, or when it lies beyond what an X screen can hold.
+  void seen(const Rect& outer);
+  std::optional<Rect> last() const { return last_; }
+
+ private:
+  std::optional<Rect> last_;
+  bool in_frame_ = false;
+  bool let_go_ = false;
 };
 
 }  // namespace kq::platform

@@ -150,6 +150,11 @@ class Platform {
   // The same at `now`, each tick handed `tick_count`, for a backend whose
   // tick counter runs apart from its timer clock.
   int serve_due_timers(std::int64_t now, std::uint64_t tick_count);
+  // A timer of `window` just switched on has yet to tick: what the window
+  // shows is about to change (the running caption replaces the disabled one
+  // at start-up), so a face waits for that tick before it shows the window.
+  // Always false under exact timing.
+  bool first_ticks_pending(const Window& window) const;
   // Exact timers: the shortest period (a real system's bound); 0 leaves 1 ms.
   void set_timer_floor(std::int64_t milliseconds);
 
