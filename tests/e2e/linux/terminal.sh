@@ -241,6 +241,20 @@ say "AUTOSTART_TICKBOX=0 read; the file kept (0400, same inode); the three keys 
 chmod 0600 "$settings"
 stop_face
 
+echo "== started under another name: every line on stderr begins with it"
+ln -s "$program" "$e2e_tmp/kq-other"
+printf '[kq-other]\nAUTOSTART_TICKBOX=0\n' >"$settings"
+chmod 0400 "$settings"
+start_face 100 "DISPLAY=:0.kq-no-such-display '$e2e_tmp/kq-other' 2>'$e2e_tmp/other.err'"
+tmux_ send-keys -t face q
+wait_for 10 ended || fail "q did not end the program"
+[ "$(cat "$e2e_tmp/other.err")" = "kq-other: cannot open the X display \":0.kq-no-such-display\"; showing the uptime on the terminal
+kq-other: cannot save MAIN_Left, MAIN_Top, AlwaysOnTop_TICKBOX: $settings is read-only (its owner's write bit is off), so it is left as it is" ] ||
+  fail "not the two lines, each beginning with kq-other: $(cat "$e2e_tmp/other.err")"
+say "$(head -1 "$e2e_tmp/other.err")"
+chmod 0600 "$settings"
+stop_face
+
 echo "== HOME missing: nothing made, said once, no setting saved"
 ghost="$e2e_tmp/ghost"
 start_face 100 "env -u XDG_CONFIG_HOME HOME='$ghost' '$program' 2>'$e2e_tmp/ghost.err'"
