@@ -303,7 +303,7 @@ hold_lock() {
 echo "== in the background under a lock held elsewhere: the save waits for it"
 # The background job looks for the foreground four times a second (SIGALRM);
 # only a request to stop may cut its wait for the lock short, and SIGTERM
-# began this one.
+# began this one. The lock is let go within the second the save may wait.
 rm -f "$settings"
 start_shell
 tmux_ send-keys -t face "'$program' 2>'$e2e_tmp/background.err' &" Enter
@@ -311,13 +311,13 @@ wait_for 10 program_in_pane >/dev/null || fail "the program did not start"
 job=$(program_in_pane)
 remember "$job"
 sleep 1
-hold_lock 0.6
+hold_lock 0.8
 kill -TERM "$job"
 wait_gone "$job" 10 || fail "SIGTERM did not end the background job"
 wait_gone "$holder" 5 || true
 keys_written || fail "not saved once the lock was free: $(cat "$e2e_tmp/background.err") $(cat "$settings" 2>&1)"
 [ ! -s "$e2e_tmp/background.err" ] || fail "said on stderr: $(cat "$e2e_tmp/background.err")"
-say "the lock held for 0.6 s; the four keys saved once it was let go, nothing said"
+say "the lock held for 0.8 s; the four keys saved once it was let go, nothing said"
 stop_face
 
 echo "== stale temporary files: a killed writer's removed at the next run, a live writer's kept"
