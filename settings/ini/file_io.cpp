@@ -22,13 +22,17 @@ namespace {
 
 using namespace std::chrono_literals;
 
+[[noreturn]] void fail(std::string_view what, std::string_view place, int error) {
+  throw WriteError(std::string(what) + " " + std::string(place) + ": " + std::strerror(error));
+}
+
 [[noreturn]] void fail(std::string_view what, const std::filesystem::path& path, int error) {
-  throw WriteError(std::string(what) + " " + path.string() + ": " + std::strerror(error));
+  fail(what, std::string_view(path.native()), error);
 }
 
 int refusal(const StepHook& hook, WriteStep step) { return hook ? hook(step) : 0; }
 
-void write_all(int descriptor, std::string_view bytes, const std::filesystem::path& path) {
+void write_all(int descriptor, std::string_view bytes, std::string_view path) {
   while (!bytes.empty()) {
     const ssize_t written = ::write(descriptor, bytes.data(), bytes.size());
     if (written < 0) {
@@ -45,39 +49,27 @@ bool owned_by_me(const struct stat& status) { return status.st_uid == ::geteuid(
 
 std::string temporary_prefix(const std::string& name) { return name + ".tmp-"; }
 
-// Only under the lock: then every such file is a dead writer's. Files of
-// other users are theirs to clean up, even in a folder everyone can write.
-void remove_stale_temporaries(const Folder& folder, const std::string& prefix) {
-  const int listing = ::openat(folder.descriptor(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (listing < 0) return;
-  DIR* entries = ::fdopendir(listing);
-  if (entries == nullptr) {
-    ::close(listing);
-    return;
-  }
-  std::vector<std::string> stale;
-  while (const dirent* entry = ::readdir(entries)) {
-    const std::string_view name = entry->d_name;
-    if (!name.starts_with(prefix)) continue;
-    struct stat status {};
-    if (::fstatat(folder.descriptor(), entry->d_name, &status, AT_SYMLINK_NOFOLLOW) == 0 &&
-        S_ISREG(status.st_mode) && owned_by_me(status))
-      stale.emplace_back(name);
-  }
-  ::closedir(entries);
-  for (const std::string& name : stale) ::unlinkat(folder.descriptor(), name.c_str(), 0);
+// A temporary file's name is the target's, the prefix's mark, and this many
+// of these letters.
+constexpr std::string_view suffix_letters = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+constexpr std::size_t suffix_length = 8;
+
+bool is_temporary_name(std::string_view name, std::string_view prefix) {
+  if (!name.starts_with(prefix)) return false;
+  name.remove_prefix(prefix.size());
+  return name.size() == suffix_length && name.find_first_not_of(suffix_letters) == std::string_view::npos;
 }
 
 std::string random_suffix() {
-  static constexpr char letters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
-  unsigned char noise[8] = {};
+  unsigned char noise[suffix_length] = {};
   if (::getrandom(noise, sizeof noise, GRND_NONBLOCK) != static_cast<ssize_t>(sizeof noise)) {
     const auto seed = static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()) ^
                       (static_cast<std::uint64_t>(::getpid()) << 32);
+    static_assert(sizeof seed == sizeof noise);
     std::memcpy(noise, &seed, sizeof noise);
   }
   std::string suffix;
-  for (const unsigned char byte : noise) suffix += letters[byte % (sizeof letters - 1)];
+  for (const unsigned char byte : noise) suffix += suffix_letters[byte % suffix_letters.size()];
   return suffix;
 }
 
@@ -212,31 +204,35 @@ Target file_target(const Folder& folder, const std::string& name) {
 }
 
 LockPatience::LockPatience(std::chrono::milliseconds budget, std::function<Clock::time_point()> now,
-                           std::function<bool(std::chrono::milliseconds)> pause)
-    : budget_(budget), left_(budget), now_(std::move(now)), pause_(std::move(pause)) {}
+                           std::function<void(std::chrono::milliseconds)> pause, std::function<int()> stop_requests)
+    : budget_(budget),
+      left_(budget),
+      now_(std::move(now)),
+      pause_(std::move(pause)),
+      stop_requests_(std::move(stop_requests)) {}
 
 LockPatience::Clock::duration LockPatience::available() {
   const auto now = now_();
   if (counted_) left_ = std::min(budget_, left_ + (now - counted_at_) / 30);
   counted_at_ = now;
   counted_ = true;
-  return left_;
+  return stopped_ ? Clock::duration::zero() : left_;
 }
 
 void LockPatience::spend(Clock::duration waited) { left_ = std::max(Clock::duration::zero(), left_ - waited); }
 
-void LockPatience::exhaust() { left_ = Clock::duration::zero(); }
-
-bool interruptible_pause(std::chrono::milliseconds length) {
-  // ppoll is never restarted after a signal handler, whatever SA_RESTART says.
+void pause_unless_signalled(std::chrono::milliseconds length) {
   const timespec wait{static_cast<std::time_t>(length.count() / 1000), static_cast<long>(length.count() % 1000) * 1000000};
-  return !(::ppoll(nullptr, 0, &wait, nullptr) < 0 && errno == EINTR);
+  ::nanosleep(&wait, nullptr);
 }
 
 FolderLock::FolderLock(const Folder& folder, LockPatience& patience, const StepHook& hook)
     : descriptor_(folder.descriptor()) {
   const auto allowed = patience.available();
   const auto started = patience.now();
+  // The request that began this shutdown is no reason to give up its saves.
+  const int requests_before = patience.stop_requests();
+  const std::string held_elsewhere = "another program holds the lock on " + folder.path().string();
   for (;;) {
     int error = refusal(hook, WriteStep::lock);
     if (error == 0) {
@@ -249,18 +245,18 @@ FolderLock::FolderLock(const Folder& folder, LockPatience& patience, const StepH
     if (error == ENOLCK || error == EOPNOTSUPP || error == ENOSYS || error == EBADF) return;
     if (error != EWOULDBLOCK) fail("cannot lock", folder.path(), error);
     const auto waited = patience.now() - started;
+    if (patience.stopped() || patience.stop_requests() != requests_before) {
+      patience.stop();
+      patience.spend(waited);
+      throw WriteError(held_elsewhere + ", and this program is being stopped");
+    }
     if (waited >= allowed) {
       patience.spend(waited);
-      const auto shown = std::chrono::duration_cast<std::chrono::milliseconds>(waited).count();
-      throw WriteError("another program holds the lock on " + folder.path().string() + " (waited " +
-                       std::to_string(shown) + " ms)");
+      // The same words for every write it fails, so that their keys share a line.
+      throw WriteError(held_elsewhere + " (waited up to " + std::to_string(patience.budget().count()) + " ms)");
     }
     const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(allowed - waited) + 1ms;
-    if (!patience.pause(std::min<std::chrono::milliseconds>(5ms, left))) {
-      patience.exhaust();
-      throw WriteError("another program holds the lock on " + folder.path().string() +
-                       ", and this one is being stopped");
-    }
+    patience.pause(std::min<std::chrono::milliseconds>(5ms, left));
   }
   patience.spend(patience.now() - started);
   held_ = true;
@@ -270,11 +266,10 @@ FolderLock::~FolderLock() {
   if (held_) ::flock(descriptor_, LOCK_UN);
 }
 
-void replace_atomically(const Target& target, std::string_view bytes, bool locked, const StepHook& hook) {
+void replace_atomically(const Target& target, std::string_view bytes, const StepHook& hook) {
   const Folder& folder = target.folder;
   const int at = folder.descriptor();
   const std::string prefix = temporary_prefix(target.name);
-  if (locked) remove_stale_temporaries(folder, prefix);
 
   if (const int error = refusal(hook, WriteStep::create_temp)) fail("cannot create a file in", folder.path(), error);
   std::string temporary;
@@ -285,7 +280,11 @@ void replace_atomically(const Target& target, std::string_view bytes, bool locke
     if (descriptor < 0 && errno != EEXIST) break;
   }
   if (descriptor < 0) fail("cannot create a file in", folder.path(), errno);
-  const std::filesystem::path shown = folder.path() / temporary;
+  // Not the temporary file's own name: every write has another, and the
+  // writes that fail for one reason are said together.
+  const std::filesystem::path file = folder.path() / target.name;
+  const std::string new_copy = "the new copy of " + file.string();
+  const std::string_view shown = new_copy;
 
   try {
     try {
@@ -300,7 +299,6 @@ void replace_atomically(const Target& target, std::string_view bytes, bool locke
     }
     // close can report a delayed write error (NFS, a full disk).
     if (::close(descriptor) != 0) fail("cannot write", shown, errno);
-    const std::filesystem::path file = folder.path() / target.name;
     if (const int error = refusal(hook, WriteStep::rename)) fail("cannot replace", file, error);
     if (::renameat(at, temporary.c_str(), at, target.name.c_str()) != 0) fail("cannot replace", file, errno);
   } catch (...) {
@@ -313,6 +311,38 @@ void replace_atomically(const Target& target, std::string_view bytes, bool locke
   if (error != 0 && !folder_sync_unsupported(error))
     throw WriteError("written, but the folder " + folder.path().string() + " could not be synced (" +
                      std::strerror(error) + "), so the value may not survive a crash");
+}
+
+void remove_stale_temporaries(const Target& target) {
+  const Folder& folder = target.folder;
+  const std::string prefix = temporary_prefix(target.name);
+  const int listing = ::openat(folder.descriptor(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (listing < 0) return;
+  DIR* entries = ::fdopendir(listing);
+  if (entries == nullptr) {
+    ::close(listing);
+    return;
+  }
+  std::vector<std::string> stale;
+  while (const dirent* entry = ::readdir(entries)) {
+    if (!is_temporary_name(entry->d_name, prefix)) continue;
+    // Never a link or a folder, whatever its name; files of other users are
+    // theirs to clean up, even in a folder everyone can write to.
+    struct stat status {};
+    if (::fstatat(folder.descriptor(), entry->d_name, &status, AT_SYMLINK_NOFOLLOW) == 0 &&
+        S_ISREG(status.st_mode) && owned_by_me(status))
+      stale.emplace_back(entry->d_name);
+  }
+  ::closedir(entries);
+  for (const std::string& name : stale) ::unlinkat(folder.descriptor(), name.c_str(), 0);
+}
+
+bool remove_stale_temporaries_if_unlocked(const Target& target, const StepHook& hook) {
+  const int descriptor = target.folder.descriptor();
+  if (refusal(hook, WriteStep::lock) != 0 || ::flock(descriptor, LOCK_EX | LOCK_NB) != 0) return false;
+  remove_stale_temporaries(target);
+  ::flock(descriptor, LOCK_UN);
+  return true;
 }
 
 }  // namespace kq::settings::ini

@@ -80,34 +80,43 @@ FileContent read_file(const Target& file);
 
 // How long writes may wait for a lock held by another program, shared by the
 // writes that come close together (the four of one shutdown): the patience
-// one wait uses up comes back slowly, over half a minute.
+// one wait uses up comes back slowly, over half a minute. A request to stop
+// that comes while a write waits ends that wait and every later one: the
+// program is going, and its user is not to be kept waiting. Other signals
+// (a terminal resized, a child ended, the terminal face's timer) only cut a
+// pause short, and the wait goes on.
 class LockPatience {
  public:
   using Clock = std::chrono::steady_clock;
   LockPatience(std::chrono::milliseconds budget, std::function<Clock::time_point()> now,
-               std::function<bool(std::chrono::milliseconds)> pause);
+               std::function<void(std::chrono::milliseconds)> pause, std::function<int()> stop_requests);
 
   Clock::time_point now() const { return now_(); }
   // The time the next wait may last.
   Clock::duration available();
   void spend(Clock::duration waited);
-  // A pause a signal cut short: the program is being asked to stop, so the
-  // writes still to come do not wait either.
-  void exhaust();
-  // false when cut short by a signal.
-  bool pause(std::chrono::milliseconds length) const { return pause_(length); }
+  std::chrono::milliseconds budget() const { return std::chrono::duration_cast<std::chrono::milliseconds>(budget_); }
+  // A signal may end it early.
+  void pause(std::chrono::milliseconds length) const { pause_(length); }
+  // Compared with the count a wait began with: a request came meanwhile.
+  int stop_requests() const { return stop_requests_(); }
+  // After such a request no write waits any more.
+  void stop() { stopped_ = true; }
+  bool stopped() const { return stopped_; }
 
  private:
   Clock::duration budget_;
   Clock::duration left_;
   Clock::time_point counted_at_{};
   bool counted_ = false;
+  bool stopped_ = false;
   std::function<Clock::time_point()> now_;
-  std::function<bool(std::chrono::milliseconds)> pause_;
+  std::function<void(std::chrono::milliseconds)> pause_;
+  std::function<int()> stop_requests_;
 };
 
-// Sleeps, but returns false at once when a signal arrives.
-bool interruptible_pause(std::chrono::milliseconds length);
+// Sleeps; a signal ends the sleep early.
+void pause_unless_signalled(std::chrono::milliseconds length);
 
 // An exclusive advisory lock on a folder, held for the object's lifetime. The
 // folder is locked rather than a lock file in it: any user who can write the
@@ -130,9 +139,18 @@ class FolderLock {
 
 // The file's content becomes bytes, or stays as it was: the new content goes
 // to an exclusively created temporary file in the same folder, is synced, and
-// is renamed over the file, and the folder is synced. When the folder is
-// locked, temporary files of this user that a killed writer left behind are
-// removed first.
-void replace_atomically(const Target& target, std::string_view bytes, bool locked, const StepHook& hook);
+// is renamed over the file, and the folder is synced. Made under the folder's
+// lock, when the file system has locks.
+void replace_atomically(const Target& target, std::string_view bytes, const StepHook& hook);
+
+// Removes the temporary files of replace_atomically that a killed writer left
+// beside the target: regular files of this user whose names have exactly the
+// form of ours. Only while holding the folder's lock: every writer makes its
+// temporary file under it, so none is being written.
+void remove_stale_temporaries(const Target& target);
+
+// The same at a time when nothing needs the lock (a start): when another
+// writer holds it, it is left for a later write to do (false).
+bool remove_stale_temporaries_if_unlocked(const Target& target, const StepHook& hook);
 
 }  // namespace kq::settings::ini

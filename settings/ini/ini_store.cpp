@@ -2,12 +2,16 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <utility>
+#include <vector>
 
 #include "file_io.hpp"
+#include "kq/process/stop_requests.hpp"
 #include "kq/settings/ini/document.hpp"
 #include "kq/settings/ini/escape.hpp"
 #include "kq/settings/section_name.hpp"
@@ -35,14 +39,96 @@ void to_stderr(std::string_view line) {
   std::fflush(stderr);
 }
 
+void say_to(const std::function<void(std::string_view)>& report, std::string_view line) {
+  if (report) {
+    report(line);
+  } else {
+    to_stderr(line);
+  }
+}
+
+std::string section_of(const std::function<std::string()>& program_name) {
+  return program_name ? name_without_extension(program_name()) : started_section();
+}
+
 }  // namespace
+
+// The saves lost, by reason, each reason with the keys it cost. Kept apart
+// from the store, with what it needs to say them, so that the process can
+// say them as it ends by std::quick_exit, when no destructor runs.
+class IniStore::LostSaves {
+ public:
+  LostSaves(std::function<void(std::string_view)> report, std::function<std::string()> program_name)
+      : report_(std::move(report)), program_name_(std::move(program_name)) {
+    static const bool hooked = std::at_quick_exit(say_all_stores) == 0;
+    (void)hooked;
+    open_stores().push_back(this);
+  }
+  ~LostSaves() {
+    say();
+    auto& stores = open_stores();
+    stores.erase(std::remove(stores.begin(), stores.end(), this), stores.end());
+  }
+  LostSaves(const LostSaves&) = delete;
+  LostSaves& operator=(const LostSaves&) = delete;
+
+  void lost(const std::string& key, const std::string& reason) {
+    if (const Reason* same = find(reason); same != nullptr && std::ranges::find(same->keys, key) != same->keys.end())
+      return;
+    saved(key);  // lost for another reason before: the last one counts
+    Reason* same = find(reason);
+    if (same == nullptr) same = &reasons_.emplace_back(Reason{reason, {}});
+    same->keys.push_back(key);
+  }
+
+  void saved(const std::string& key) {
+    for (Reason& reason : reasons_) std::erase(reason.keys, key);
+    std::erase_if(reasons_, [](const Reason& r) { return r.keys.empty(); });
+  }
+
+  // Once: what is said is forgotten.
+  void say() {
+    for (const Reason& reason : reasons_) {
+      std::string keys;
+      for (const std::string& key : reason.keys) keys += (keys.empty() ? "" : ", ") + key;
+      say_to(report_, section_of(program_name_) + ": cannot save " + keys + ": " + reason.text);
+    }
+    reasons_.clear();
+  }
+
+ private:
+  struct Reason {
+    std::string text;
+    std::vector<std::string> keys;
+  };
+
+  Reason* find(const std::string& text) {
+    const auto found = std::ranges::find(reasons_, text, &Reason::text);
+    return found == reasons_.end() ? nullptr : &*found;
+  }
+
+  // Never destroyed: a store may outlive the exit handlers.
+  static std::vector<LostSaves*>& open_stores() {
+    static auto* stores = new std::vector<LostSaves*>;
+    return *stores;
+  }
+  static void say_all_stores() {
+    for (LostSaves* lost : open_stores()) lost->say();
+  }
+
+  std::vector<Reason> reasons_;
+  std::function<void(std::string_view)> report_;
+  std::function<std::string()> program_name_;
+};
 
 IniStore::IniStore(IniOptions options)
     : options_(std::move(options)),
       patience_(std::make_unique<LockPatience>(
           options_.lock_patience,
           options_.clock ? options_.clock : [] { return std::chrono::steady_clock::now(); },
-          options_.pause ? options_.pause : interruptible_pause)) {}
+          options_.pause ? options_.pause : pause_unless_signalled,
+          options_.stop_requests ? options_.stop_requests : process::stop_requests)),
+      lost_(std::make_unique<LostSaves>(options_.report, options_.program_name)) {}
 
 IniStore::~IniStore() = default;
 IniStore::IniStore(IniStore&&) noexcept = default;
@@ -65,7 +151,7 @@ std::string IniStore::unusable_home(const std::filesystem::path& config) {
   std::string reason = unusable_parent(config);
   if (!reason.empty() && missing_said_ != config) {
     missing_said_ = config;
-    say(std::string(application) + ": the folder " + config.parent_path().string() + " " + reason +
+    say(current_section() + ": the folder " + config.parent_path().string() + " " + reason +
         ", so no setting is read or saved (the settings folder " + config.string() + " would be made in it)");
   }
   return reason;
@@ -77,18 +163,12 @@ std::optional<std::filesystem::path> IniStore::file_path(std::string_view app) c
   return *folder / file_name;
 }
 
-void IniStore::say(const std::string& line) const {
-  if (options_.report) {
-    options_.report(line);
-  } else {
-    to_stderr(line);
-  }
-}
+void IniStore::say(const std::string& line) const { say_to(options_.report, line); }
 
 void IniStore::say_refused(const std::filesystem::path& folder, const std::string& reason) {
   if (refusal_said_ == folder) return;
   refusal_said_ = folder;
-  say(std::string(application) + ": the settings folder " + folder.string() + " is not used, as " + reason +
+  say(current_section() + ": the settings folder " + folder.string() + " is not used, as " + reason +
       "; no setting is read from it or saved to it");
 }
 
@@ -100,7 +180,9 @@ std::string IniStore::read(std::string_view app, std::string_view section, std::
     if (opened.outcome == AppFolder::Outcome::open) {
       try {
         // Where a write would land, so a value read is the value written.
-        const FileContent content = read_file(file_target(opened.folder, file_name));
+        const Target target = file_target(opened.folder, file_name);
+        if (!swept_) swept_ = remove_stale_temporaries_if_unlocked(target, options_.step_hook);
+        const FileContent content = read_file(target);
         if (content.outcome == FileContent::Outcome::read) {
           if (auto value = find_value(content.bytes, section, key)) return std::move(*value);
         }
@@ -119,9 +201,10 @@ void IniStore::write(std::string_view app, std::string_view section, std::string
   } catch (const FolderRefused&) {
     throw;
   } catch (const WriteError& error) {
-    say(std::string(application) + ": cannot save " + escape_key(key) + ": " + error.what());
+    lost_->lost(escape_key(key), error.what());
     throw;
   }
+  lost_->saved(escape_key(key));
 }
 
 void IniStore::write_or_throw(std::string_view app, std::string_view section, std::string_view key,
@@ -141,6 +224,7 @@ void IniStore::write_or_throw(std::string_view app, std::string_view section, st
 
   const Target target = file_target(opened.folder, file_name);
   const FolderLock lock(target.folder, *patience_, options_.step_hook);
+  if (lock.held()) remove_stale_temporaries(target);
   const std::filesystem::path file = target.folder.path() / target.name;
   FileContent old = read_file(target);
   if (old.outcome == FileContent::Outcome::unreadable)
@@ -153,11 +237,9 @@ void IniStore::write_or_throw(std::string_view app, std::string_view section, st
   if (document.render().size() > max_file_size)
     throw WriteError(file.string() + " would grow beyond " + std::to_string(max_file_size) +
                      " bytes, more than is read back");
-  replace_atomically(target, document.render(), lock.held(), options_.step_hook);
+  replace_atomically(target, document.render(), options_.step_hook);
 }
 
-std::string IniStore::current_section() {
-  return name_without_extension(options_.program_name ? options_.program_name() : started_program_name());
-}
+std::string IniStore::current_section() { return section_of(options_.program_name); }
 
 }  // namespace kq::settings::ini

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "kq/settings/ini/ini_store.hpp"
+#include "kq/settings/ini/program_name.hpp"
 #include "kq/settings/section_name.hpp"
 
 namespace kq::settings::ini {
@@ -47,6 +48,8 @@ std::string started_program_name() {
   if (std::string name = executable_name(); !name.empty()) return name;
   return std::string(fallback_program);
 }
+
+std::string started_section() { return name_without_extension(started_program_name()); }
 
 std::optional<std::filesystem::path> user_config_folder() {
   // A relative XDG path is to be ignored: it would depend on the working folder.

@@ -8,13 +8,16 @@
 #include <sys/stat.h>
 #include <sys/time.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "kq/platform/linux/stop_signals.hpp"
 #include "kq/settings/ini/ini_store.hpp"
 #include "kq/settings/keys.hpp"
 #include "temp_folder.hpp"
@@ -152,11 +155,11 @@ TEST_F(SafetyTest, ALinkTheUserMadeLeadsTheWriteButNoLinkOfOthersAndNoLeftoverOf
   std::filesystem::create_directories(drop);
   std::filesystem::create_directories(config / "KQ_REZ");
   std::filesystem::create_symlink(drop / "kq.ini", config / "KQ_REZ" / "settings.ini");
-  put_file(drop / "kq.ini.tmp-theirs", "another user's file");
-  put_file(drop / "kq.ini.tmp-stale", "a killed write of the user's own");
+  put_file(drop / "kq.ini.tmp-Theirs01", "another user's file");
+  put_file(drop / "kq.ini.tmp-Stale001", "a killed write of the user's own");
   give(drop, 0, 01777);
-  give(drop / "kq.ini.tmp-theirs", other_uid, 0600);
-  give(drop / "kq.ini.tmp-stale", victim_uid, 0600);
+  give(drop / "kq.ini.tmp-Theirs01", other_uid, 0600);
+  give(drop / "kq.ini.tmp-Stale001", victim_uid, 0600);
   for (const auto& path : {config, config / "KQ_REZ", config / "KQ_REZ" / "settings.ini"})
     give(path, victim_uid, 0700);
 
@@ -188,8 +191,8 @@ TEST_F(SafetyTest, ALinkTheUserMadeLeadsTheWriteButNoLinkOfOthersAndNoLeftoverOf
   EXPECT_EQ(file_text(temp.path() / "victim.txt"), "the victim's own\n");
   EXPECT_EQ(file_text(drop / "kq.ini"), "[KQ-REZ-V1]\nMAIN_Left=7\n");
   EXPECT_TRUE(std::filesystem::is_symlink(config / "KQ_REZ" / "settings.ini"));
-  EXPECT_TRUE(std::filesystem::exists(drop / "kq.ini.tmp-theirs"));
-  EXPECT_FALSE(std::filesystem::exists(drop / "kq.ini.tmp-stale"));
+  EXPECT_TRUE(std::filesystem::exists(drop / "kq.ini.tmp-Theirs01"));
+  EXPECT_FALSE(std::filesystem::exists(drop / "kq.ini.tmp-Stale001"));
 }
 
 TEST_F(SafetyTest, ALockFileLeftByTheSuperuserDoesNotBlockSaving) {
@@ -278,19 +281,21 @@ TEST_F(FileSizeTest, AWriteNeverMakesAFileTooBigToReadBack) {
   bytes += std::string(max_file_size - 45 - bytes.size() - 1, '-') + "\n";
   std::filesystem::create_directories(file.parent_path());
   put_file(file, bytes);
-  IniStore ini(options_for(config, said));
-  Settings settings(ini);
-  settings.write_placement(MAIN_Left, 1440);  // 15 bytes
-  settings.write_placement(MAIN_Top, 1000);   // 14 bytes
-  EXPECT_THROW(settings.write_option(AlwaysOnTop_TICKBOX, 1), WriteError);  // 22 more would not fit
-  EXPECT_LE(std::filesystem::file_size(file), max_file_size);
-  EXPECT_EQ(settings.read_option(AUTOSTART_TICKBOX), 0);
-  EXPECT_EQ(settings.read_placement(MAIN_Left), 1440);
+  {
+    IniStore ini(options_for(config, said));
+    Settings settings(ini);
+    settings.write_placement(MAIN_Left, 1440);  // 15 bytes
+    settings.write_placement(MAIN_Top, 1000);   // 14 bytes
+    EXPECT_THROW(settings.write_option(AlwaysOnTop_TICKBOX, 1), WriteError);  // 22 more would not fit
+    EXPECT_LE(std::filesystem::file_size(file), max_file_size);
+    EXPECT_EQ(settings.read_option(AUTOSTART_TICKBOX), 0);
+    EXPECT_EQ(settings.read_placement(MAIN_Left), 1440);
+    // A change that keeps the size still goes through.
+    settings.write_placement(MAIN_Left, 1441);
+    EXPECT_EQ(settings.read_placement(MAIN_Left), 1441);
+  }
   ASSERT_EQ(said.size(), 1u);
-  EXPECT_TRUE(said[0].starts_with("KQ_REZ: cannot save AlwaysOnTop_TICKBOX: ")) << said[0];
-  // A change that keeps the size still goes through.
-  settings.write_placement(MAIN_Left, 1441);
-  EXPECT_EQ(settings.read_placement(MAIN_Left), 1441);
+  EXPECT_TRUE(said[0].starts_with("KQ-REZ-V1: cannot save AlwaysOnTop_TICKBOX: ")) << said[0];
 }
 
 // A lock another program holds on the settings folder, for as long as the
@@ -321,83 +326,269 @@ TEST_F(FileSizeTest, TheWritesOfOneShutdownShareOneShortWaitForAHeldLock) {
   options.pause = [&](std::chrono::milliseconds length) {
     now += length;
     paused += length;
-    return true;
   };
-  IniStore ini(std::move(options));
-  Settings settings(ini);
+  {
+    IniStore ini(std::move(options));
+    Settings settings(ini);
 
-  // The main window's unload: four writes, all lost, about a second in all.
-  EXPECT_THROW(settings.write_placement(MAIN_Left, 1), WriteError);
-  EXPECT_THROW(settings.write_placement(MAIN_Top, 2), WriteError);
-  EXPECT_THROW(settings.write_option(AlwaysOnTop_TICKBOX, 0), WriteError);
-  EXPECT_THROW(settings.write_option(AUTOSTART_TICKBOX, 0), WriteError);
-  EXPECT_GE(paused, 1000ms);
-  EXPECT_LE(paused, 1100ms);
-  // Each lost save said once, with its key and why.
-  ASSERT_EQ(said.size(), 4u);
-  const char* keys[] = {"MAIN_Left", "MAIN_Top", "AlwaysOnTop_TICKBOX", "AUTOSTART_TICKBOX"};
-  for (std::size_t i = 0; i < said.size(); ++i) {
-    EXPECT_TRUE(said[i].starts_with(std::string("KQ_REZ: cannot save ") + keys[i] + ": ")) << said[i];
-    EXPECT_NE(said[i].find("another program holds the lock"), std::string::npos) << said[i];
+    // The main window's unload: four writes, all lost, about a second in all.
+    EXPECT_THROW(settings.write_placement(MAIN_Left, 1), WriteError);
+    EXPECT_THROW(settings.write_placement(MAIN_Top, 2), WriteError);
+    EXPECT_THROW(settings.write_option(AlwaysOnTop_TICKBOX, 0), WriteError);
+    EXPECT_THROW(settings.write_option(AUTOSTART_TICKBOX, 0), WriteError);
+    EXPECT_GE(paused, 1000ms);
+    EXPECT_LE(paused, 1100ms);
+
+    // Half a minute later the store is as patient as at first again.
+    now += 30s;
+    paused = 0ms;
+    EXPECT_THROW(settings.write_placement(MAIN_Left, 1), WriteError);
+    EXPECT_GE(paused, 1000ms);
   }
-
-  // Half a minute later the store is as patient as at first again.
-  now += 30s;
-  paused = 0ms;
-  EXPECT_THROW(settings.write_placement(MAIN_Left, 1), WriteError);
-  EXPECT_GE(paused, 1000ms);
+  // The lost saves said once, with their keys, in the order first lost, and why.
+  ASSERT_EQ(said.size(), 1u);
+  EXPECT_EQ(said[0], "KQ-REZ-V1: cannot save MAIN_Left, MAIN_Top, AlwaysOnTop_TICKBOX, AUTOSTART_TICKBOX: "
+                     "another program holds the lock on " + file.parent_path().string() + " (waited up to 1000 ms)");
 }
 
-TEST_F(FileSizeTest, AStopSignalEndsTheWaitForAHeldLock) {
-  const HeldLock lock(file.parent_path());
-  ASSERT_TRUE(lock.held());
-  const int outcome = testing::in_child([&] {
-    // As the program's own stop handling: a handler that lets calls restart.
-    struct sigaction action {};
-    action.sa_handler = [](int) {};
-    action.sa_flags = SA_RESTART;
-    ::sigaction(SIGALRM, &action, nullptr);
-    IniOptions options = options_for(config, said);
-    options.lock_patience = 600s;  // only the signal can end the wait in time
-    IniStore ini(std::move(options));
-    // Again and again, so that one comes while the write waits.
-    const itimerval often{{0, 50000}, {0, 50000}};
-    ::setitimer(ITIMER_REAL, &often, nullptr);
-    const auto started = std::chrono::steady_clock::now();
-    try {
-      ini.write(application, section, "MAIN_Left", "1");
-      return 1;
-    } catch (const WriteError&) {
-    }
-    const itimerval never{};
-    ::setitimer(ITIMER_REAL, &never, nullptr);
-    // The writes after it, of the same shutdown, do not wait either.
-    for (const char* key : {"MAIN_Top", "AlwaysOnTop_TICKBOX", "AUTOSTART_TICKBOX"}) {
-      try {
-        ini.write(application, section, key, "1");
-        return 2;
-      } catch (const WriteError&) {
+// A lock another program takes on the settings folder and holds for `hold`,
+// meanwhile sending `signal` (0: none) to this process every 20 ms.
+class LockHeldElsewhere {
+ public:
+  LockHeldElsewhere(const std::filesystem::path& folder, std::chrono::milliseconds hold, int signal) {
+    std::filesystem::create_directories(folder);
+    int ready[2];
+    if (::pipe(ready) != 0) return;
+    const pid_t target = ::getpid();
+    holder_ = ::fork();
+    if (holder_ == 0) {
+      const int descriptor = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+      const char held = descriptor >= 0 && ::flock(descriptor, LOCK_EX | LOCK_NB) == 0 ? 1 : 0;
+      [[maybe_unused]] auto said = ::write(ready[1], &held, 1);
+      const auto until = std::chrono::steady_clock::now() + hold;
+      while (std::chrono::steady_clock::now() < until) {
+        if (signal != 0) ::kill(target, signal);
+        ::usleep(20000);
       }
+      ::_exit(0);
     }
-    if (std::chrono::steady_clock::now() - started > 60s) return 3;
-    if (said.size() != 4 || said[0].find("being stopped") == std::string::npos) return 4;
-    return said[3].find("another program holds the lock") != std::string::npos ? 0 : 5;
-  });
-  EXPECT_EQ(outcome, 0);
+    ::close(ready[1]);
+    char held = 0;
+    held_ = ::read(ready[0], &held, 1) == 1 && held == 1;
+    ::close(ready[0]);
+  }
+  ~LockHeldElsewhere() {
+    ::kill(holder_, SIGKILL);
+    ::waitpid(holder_, nullptr, 0);
+  }
+  bool held() const { return held_; }
+
+ private:
+  pid_t holder_ = -1;
+  bool held_ = false;
+};
+
+TEST_F(FileSizeTest, OnlyARequestToStopEndsTheWaitForAHeldLock) {
+  // The lock is held for 300 ms under a stream of one signal; the store would
+  // wait far longer. Other signals, such as the terminal face's timer looking
+  // for the foreground in the background, must not end the wait: the write
+  // goes through once the lock is free. A request to stop that comes while
+  // it waits ends the wait, and no later write waits.
+  const struct {
+    const char* name;
+    int signal;
+    bool stop_handlers;      // the program's own: SIGINT, SIGTERM and SIGHUP close it
+    bool stop_before_wait;   // the request that began the shutdown came before the wait
+    bool saved;
+  } cases[] = {
+      {"SIGALRM (the terminal face's timer)", SIGALRM, false, false, true},
+      {"SIGWINCH (a terminal resized)", SIGWINCH, false, false, true},
+      {"SIGCHLD (a child ended)", SIGCHLD, false, false, true},
+      {"SIGCONT (resumed)", SIGCONT, false, false, true},
+      {"SIGALRM after the request that began the shutdown", SIGALRM, true, true, true},
+      {"no signal after the request that began the shutdown", 0, true, true, true},
+      {"SIGTERM while waiting", SIGTERM, true, false, false},
+      {"SIGINT while waiting", SIGINT, true, false, false},
+      {"SIGHUP after the request that began the shutdown", SIGHUP, true, true, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    said.clear();
+    const int outcome = testing::in_child([&] {
+      struct sigaction plain {};
+      plain.sa_handler = [](int) {};
+      plain.sa_flags = SA_RESTART;  // as the faces' own handlers
+      if (c.signal != 0) ::sigaction(c.signal, &plain, nullptr);
+      std::optional<platform::linux_host::StopSignals> stop_signals;
+      if (c.stop_handlers) stop_signals.emplace();
+      if (c.stop_before_wait) ::raise(SIGTERM);
+      IniOptions options = options_for(config, said);
+      options.lock_patience = 600s;  // only a signal could end the wait in time
+      IniStore ini(std::move(options));
+      // Held past the end of the writes when they are to give up.
+      const LockHeldElsewhere lock(file.parent_path(), c.saved ? 300ms : 60s, c.signal);
+      if (!lock.held()) return 10;
+      const auto started = std::chrono::steady_clock::now();
+      try {
+        ini.write(application, section, "MAIN_Left", "1");
+        if (!c.saved) return 1;
+      } catch (const WriteError& error) {
+        if (c.saved) return 2;
+        if (std::string_view(error.what()).find("being stopped") == std::string_view::npos) return 3;
+        // The writes after it, of the same shutdown, do not wait either.
+        for (const char* key : {"MAIN_Top", "AlwaysOnTop_TICKBOX", "AUTOSTART_TICKBOX"}) {
+          try {
+            ini.write(application, section, key, "1");
+            return 4;
+          } catch (const WriteError&) {
+          }
+        }
+      }
+      if (std::chrono::steady_clock::now() - started > 60s) return 5;
+      return 0;
+    });
+    EXPECT_EQ(outcome, 0);
+    if (c.saved) {
+      EXPECT_EQ(file_text(file), "[KQ-REZ-V1]\nMAIN_Left=1\n");
+    } else {
+      EXPECT_FALSE(std::filesystem::exists(file));
+    }
+    std::filesystem::remove_all(file.parent_path());
+  }
 }
 
 TEST_F(FileSizeTest, WithoutLocksTheWriteGoesOnAndLeavesOtherWritersFilesAlone) {
   // Where nothing can be locked a temporary file may be another writer's,
   // busy at this moment.
   std::filesystem::create_directories(file.parent_path());
-  put_file(file.parent_path() / "settings.ini.tmp-busy", "[KQ-REZ-V1]\nMAIN_Top=3\n");
+  put_file(file.parent_path() / "settings.ini.tmp-Busy0001", "[KQ-REZ-V1]\nMAIN_Top=3\n");
   IniOptions options = options_for(config, said);
   options.step_hook = [](WriteStep step) { return step == WriteStep::lock ? ENOLCK : 0; };
   IniStore ini(std::move(options));
   ini.write(application, section, "MAIN_Left", "2");
   EXPECT_EQ(ini.read(application, section, "MAIN_Left", 0), "2");
-  EXPECT_TRUE(std::filesystem::exists(file.parent_path() / "settings.ini.tmp-busy"));
+  EXPECT_TRUE(std::filesystem::exists(file.parent_path() / "settings.ini.tmp-Busy0001"));
   EXPECT_TRUE(said.empty());
+}
+
+// What lies beside the settings file, named as the store names its temporary
+// files or nearly so; `stale` marks what a killed writer of this user left.
+struct Beside {
+  const char* name;
+  enum Kind { file, link, folder, others_file } kind;
+  bool stale;
+};
+const Beside beside[] = {
+    {"settings.ini.tmp-Ab3dEf9h", Beside::file, true},
+    {"settings.ini.tmp-00000000", Beside::file, true},
+    {"settings.ini.tmp-Ab3dEf9", Beside::file, false},    // one letter short
+    {"settings.ini.tmp-Ab3dEf9hX", Beside::file, false},  // one too many
+    {"settings.ini.tmp-Ab3d.f9h", Beside::file, false},   // a letter the store never uses
+    {"settings.ini.tmp-", Beside::file, false},
+    {"other.ini.tmp-Ab3dEf9h", Beside::file, false},
+    {"settings.ini.tmp-LinkLink", Beside::link, false},
+    {"settings.ini.tmp-Folder00", Beside::folder, false},
+    {"settings.ini.tmp-Theirs01", Beside::others_file, false},
+};
+
+struct StaleTest : FileSizeTest {
+  std::filesystem::path folder = file.parent_path();
+  std::filesystem::path outside = temp.path() / "outside.txt";
+
+  void SetUp() override {
+    FileSizeTest::SetUp();
+    std::filesystem::create_directories(folder);
+    put_file(outside, "not the store's\n");
+    for (const Beside& entry : beside) {
+      const auto path = folder / entry.name;
+      switch (entry.kind) {
+        case Beside::file: put_file(path, "[KQ-REZ-V1]\nMAIN_Left=1\n"); break;
+        case Beside::others_file:
+          put_file(path, "another user's\n");
+          if (::geteuid() == 0) give(path, other_uid, 0600);
+          break;
+        case Beside::link: std::filesystem::create_symlink(outside, path); break;
+        case Beside::folder: std::filesystem::create_directory(path); break;
+      }
+    }
+  }
+
+  // Every entry is there, or gone if it is stale and `swept`.
+  void expect_beside(bool swept) {
+    for (const Beside& entry : beside) {
+      SCOPED_TRACE(entry.name);
+      const bool there = std::filesystem::symlink_status(folder / entry.name).type() != std::filesystem::file_type::not_found;
+      if (entry.kind == Beside::others_file && ::geteuid() != 0) continue;  // the user's own here
+      EXPECT_EQ(there, !(swept && entry.stale));
+    }
+    EXPECT_EQ(file_text(outside), "not the store's\n");
+    EXPECT_TRUE(std::filesystem::is_symlink(folder / "settings.ini.tmp-LinkLink"));
+  }
+};
+
+TEST_F(StaleTest, WhatAKilledWriterLeftIsRemovedAtTheNextStartOrSaveAndNothingElse) {
+  const struct {
+    const char* name;
+    std::function<void(IniStore&)> act;
+  } cases[] = {
+      {"the first read (a start)", [](IniStore& ini) { EXPECT_EQ(ini.read(application, section, "MAIN_Left", 0), "1"); }},
+      {"a write with nothing to change (a close)", [](IniStore& ini) { ini.write(application, section, "MAIN_Left", "1"); }},
+      {"a write", [](IniStore& ini) { ini.write(application, section, "MAIN_Top", "2"); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove_all(folder);
+    SetUp();
+    put_file(file, "[KQ-REZ-V1]\nMAIN_Left=1\n");
+    IniStore ini(options_for(config, said));
+    c.act(ini);
+    expect_beside(true);
+  }
+  EXPECT_TRUE(said.empty());
+}
+
+TEST_F(StaleTest, NothingIsRemovedWhileAnotherWriterHoldsTheLock) {
+  // A writer that holds the lock may be writing its temporary file now.
+  put_file(file, "[KQ-REZ-V1]\nMAIN_Left=1\n");
+  IniOptions options = options_for(config, said);
+  options.lock_patience = 50ms;
+  IniStore ini(std::move(options));
+  {
+    const LockHeldElsewhere lock(folder, 60s, 0);
+    ASSERT_TRUE(lock.held());
+    EXPECT_EQ(ini.read(application, section, "MAIN_Left", 0), "1");
+    EXPECT_THROW(ini.write(application, section, "MAIN_Left", "1"), WriteError);
+    expect_beside(false);
+  }
+  // Once it has let go, whatever is left is stale.
+  EXPECT_EQ(ini.read(application, section, "MAIN_Left", 0), "1");
+  expect_beside(true);
+}
+
+TEST_F(StaleTest, WhatAWriterKilledWhileWritingLeftIsRemovedByTheNextRun) {
+  put_file(file, "[KQ-REZ-V1]\nMAIN_Left=1\n");
+  const int outcome = testing::in_child([&] {
+    IniOptions options = options_for(config, said);
+    options.step_hook = [](WriteStep step) {
+      if (step == WriteStep::write_temp) ::raise(SIGKILL);
+      return 0;
+    };
+    IniStore ini(std::move(options));
+    ini.write(application, section, "MAIN_Left", "2");
+    return 0;
+  });
+  ASSERT_EQ(outcome, 128 + SIGKILL);
+  std::vector<std::string> left;
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+    const std::string name = entry.path().filename().string();
+    if (name.starts_with("settings.ini.tmp-") && std::ranges::none_of(beside, [&](const Beside& b) { return name == b.name; }))
+      left.push_back(name);
+  }
+  ASSERT_EQ(left.size(), 1u);  // the killed writer's, half written
+  IniStore ini(options_for(config, said));
+  EXPECT_EQ(ini.read(application, section, "MAIN_Left", 0), "1");
+  EXPECT_FALSE(std::filesystem::exists(folder / left[0]));
+  expect_beside(true);
 }
 
 }  // namespace

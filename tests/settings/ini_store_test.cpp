@@ -6,6 +6,8 @@
 
 #include <cerrno>
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <random>
 #include <set>
@@ -212,19 +214,113 @@ TEST_F(IniStoreTest, ARefusedStepLosesNothing) {
        {WriteStep::lock, WriteStep::create_temp, WriteStep::write_temp, WriteStep::sync_temp, WriteStep::rename}) {
     SCOPED_TRACE(static_cast<int>(refused));
     seed(hand_edited);
-    IniStore ini = store([refused](WriteStep step) { return step == refused ? ENOSPC : 0; });
-    EXPECT_THROW(ini.write(application, section, "MAIN_Left", "2"), WriteError);
-    EXPECT_THROW(ini.write(application, section, "MAIN_Top", "3"), WriteError);
-    EXPECT_EQ(file_text(file), hand_edited);
-    EXPECT_EQ(ini.read(application, section, "MAIN_Left", 0), "1");
-    EXPECT_TRUE(litter().empty());
-    // Each lost save is said once, with its key and the reason.
-    ASSERT_EQ(said.size(), 2u);
-    EXPECT_TRUE(said[0].starts_with("KQ_REZ: cannot save MAIN_Left: ")) << said[0];
+    {
+      IniStore ini = store([refused](WriteStep step) { return step == refused ? ENOSPC : 0; });
+      EXPECT_THROW(ini.write(application, section, "MAIN_Left", "2"), WriteError);
+      EXPECT_THROW(ini.write(application, section, "MAIN_Top", "3"), WriteError);
+      EXPECT_EQ(file_text(file), hand_edited);
+      EXPECT_EQ(ini.read(application, section, "MAIN_Left", 0), "1");
+      EXPECT_TRUE(litter().empty());
+      EXPECT_TRUE(said.empty());  // said when the store closes
+    }
+    // The lost saves said in one line, with their keys and the reason.
+    ASSERT_EQ(said.size(), 1u);
+    EXPECT_TRUE(said[0].starts_with("KQ-REZ-V1: cannot save MAIN_Left, MAIN_Top: ")) << said[0];
     EXPECT_NE(said[0].find(std::strerror(ENOSPC)), std::string::npos) << said[0];
-    EXPECT_TRUE(said[1].starts_with("KQ_REZ: cannot save MAIN_Top: ")) << said[1];
+    EXPECT_EQ(said[0].find(".tmp-"), std::string::npos) << said[0];
     said.clear();
   }
+}
+
+TEST_F(IniStoreTest, LostSavesAreSaidInOneLineForEachReason) {
+  // Each write refused at the step its key names, with the error given, or
+  // let through (0): as a disk that fills up and is freed again.
+  struct Write {
+    const char* key;
+    WriteStep step;
+    int error;
+  };
+  const struct {
+    const char* name;
+    std::vector<Write> writes;
+    std::vector<std::string> lines;  // each after "KQ-REZ-V1: cannot save "
+  } cases[] = {
+      {"one reason, four keys",
+       {{"MAIN_Left", WriteStep::write_temp, ENOSPC}, {"MAIN_Top", WriteStep::write_temp, ENOSPC},
+        {"AlwaysOnTop_TICKBOX", WriteStep::write_temp, ENOSPC}, {"AUTOSTART_TICKBOX", WriteStep::write_temp, ENOSPC}},
+       {"MAIN_Left, MAIN_Top, AlwaysOnTop_TICKBOX, AUTOSTART_TICKBOX: cannot write the new copy of {file}: " +
+        std::string(std::strerror(ENOSPC))}},
+      {"two reasons, a line each, in the order first met",
+       {{"MAIN_Left", WriteStep::sync_temp, EIO}, {"MAIN_Top", WriteStep::rename, EROFS},
+        {"ABOUT_Left", WriteStep::sync_temp, EIO}},
+       {"MAIN_Left, ABOUT_Left: cannot sync the new copy of {file}: " + std::string(std::strerror(EIO)),
+        "MAIN_Top: cannot replace {file}: " + std::string(std::strerror(EROFS))}},
+      {"a key saved later is not lost",
+       {{"MAIN_Left", WriteStep::write_temp, ENOSPC}, {"MAIN_Top", WriteStep::write_temp, ENOSPC},
+        {"MAIN_Left", WriteStep::write_temp, 0}},
+       {"MAIN_Top: cannot write the new copy of {file}: " + std::string(std::strerror(ENOSPC))}},
+      {"a key lost twice is named once, under its last reason",
+       {{"MAIN_Left", WriteStep::write_temp, ENOSPC}, {"MAIN_Left", WriteStep::write_temp, ENOSPC},
+        {"MAIN_Top", WriteStep::sync_temp, EIO}, {"MAIN_Top", WriteStep::write_temp, ENOSPC}},
+       {"MAIN_Left, MAIN_Top: cannot write the new copy of {file}: " + std::string(std::strerror(ENOSPC))}},
+      {"every key saved in the end: nothing said",
+       {{"MAIN_Left", WriteStep::rename, EIO}, {"MAIN_Left", WriteStep::rename, 0}},
+       {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    seed(hand_edited);
+    said.clear();
+    {
+      const Write* current = nullptr;
+      IniStore ini = store([&](WriteStep step) { return step == current->step ? current->error : 0; });
+      int value = 10;
+      for (const Write& write : c.writes) {
+        current = &write;
+        if (write.error == 0) {
+          ini.write(application, section, write.key, std::to_string(++value));
+        } else {
+          EXPECT_THROW(ini.write(application, section, write.key, std::to_string(++value)), WriteError);
+        }
+      }
+      EXPECT_TRUE(said.empty());
+    }
+    std::vector<std::string> expected;
+    for (std::string line : c.lines) {
+      line.replace(line.find("{file}"), 6, file.string());
+      expected.push_back("KQ-REZ-V1: cannot save " + line);
+    }
+    EXPECT_EQ(said, expected);
+  }
+}
+
+TEST_F(IniStoreTest, LostSavesAreSaidWhenTheProcessEndsWithoutClosingTheStore) {
+  // As on the loss of the display: std::quick_exit, no destructor runs.
+  seed(hand_edited);
+  const std::filesystem::path lines = temp.path() / "said.txt";
+  const int outcome = in_child([&] {
+    IniOptions options;
+    options.config_folder = config;
+    options.program_name = [] { return std::string("kq-rez-v1"); };
+    options.step_hook = [](WriteStep step) { return step == WriteStep::create_temp ? EDQUOT : 0; };
+    options.report = [&](std::string_view line) {
+      std::FILE* out = std::fopen(lines.c_str(), "a");
+      std::fprintf(out, "%.*s\n", static_cast<int>(line.size()), line.data());
+      std::fclose(out);
+    };
+    static IniStore* never_closed = new IniStore(std::move(options));
+    for (const char* key : {"MAIN_Left", "MAIN_Top"}) {
+      try {
+        never_closed->write(application, "kq-rez-v1", key, "5");
+      } catch (const WriteError&) {
+      }
+    }
+    std::quick_exit(7);
+    return 0;
+  });
+  EXPECT_EQ(outcome, 7);
+  EXPECT_EQ(file_text(lines), "kq-rez-v1: cannot save MAIN_Left, MAIN_Top: cannot create a file in " +
+                                  folder.string() + ": " + std::strerror(EDQUOT) + "\n");
 }
 
 TEST_F(IniStoreTest, AFolderThatFailsToSyncIsAFailedSave) {
@@ -234,16 +330,21 @@ TEST_F(IniStoreTest, AFolderThatFailsToSyncIsAFailedSave) {
     SCOPED_TRACE(error);
     seed(hand_edited);
     said.clear();
-    IniStore ini = store([error](WriteStep step) { return step == WriteStep::sync_folder ? error : 0; });
+    {
+      IniStore ini = store([error](WriteStep step) { return step == WriteStep::sync_folder ? error : 0; });
+      if (error == EIO) {
+        EXPECT_THROW(ini.write(application, section, "MAIN_Left", "2"), WriteError);
+      } else {
+        ini.write(application, section, "MAIN_Left", "2");
+      }
+      EXPECT_EQ(ini.read(application, section, "MAIN_Left", 0), "2");
+    }
     if (error == EIO) {
-      EXPECT_THROW(ini.write(application, section, "MAIN_Left", "2"), WriteError);
       ASSERT_EQ(said.size(), 1u);
       EXPECT_NE(said[0].find("could not be synced"), std::string::npos) << said[0];
     } else {
-      ini.write(application, section, "MAIN_Left", "2");
       EXPECT_TRUE(said.empty());
     }
-    EXPECT_EQ(ini.read(application, section, "MAIN_Left", 0), "2");
   }
 }
 
@@ -291,25 +392,31 @@ TEST_F(IniStoreTest, AFileTheUserFrozeIsReadButNeverReplaced) {
     ASSERT_EQ(::chmod(real.c_str(), c.mode), 0);
     const ino_t inode = inode_of(real);
     said.clear();
-    IniStore ini = store();
-    EXPECT_EQ(ini.read(application, section, "MAIN_Left", 0), "1");
-    ini.write(application, section, "MAIN_Left", "1");  // no change: nothing to refuse
-    EXPECT_TRUE(said.empty());
+    {
+      IniStore ini = store();
+      EXPECT_EQ(ini.read(application, section, "MAIN_Left", 0), "1");
+      ini.write(application, section, "MAIN_Left", "1");  // no change: nothing to refuse
+      if (!c.frozen) {
+        ini.write(application, section, "MAIN_Top", "2");
+        EXPECT_EQ(ini.read(application, section, "MAIN_Top", 0), "2");
+      } else {
+        EXPECT_THROW(ini.write(application, section, "MAIN_Top", "2"), WriteError);
+        EXPECT_THROW(ini.write(application, section, "AUTOSTART_TICKBOX", "0"), WriteError);
+      }
+    }
     if (!c.frozen) {
-      ini.write(application, section, "MAIN_Top", "2");
-      EXPECT_EQ(ini.read(application, section, "MAIN_Top", 0), "2");
+      EXPECT_TRUE(said.empty());
       continue;
     }
-    EXPECT_THROW(ini.write(application, section, "MAIN_Top", "2"), WriteError);
-    EXPECT_THROW(ini.write(application, section, "AUTOSTART_TICKBOX", "0"), WriteError);
     EXPECT_EQ(file_text(real), hand_edited);
     EXPECT_EQ(mode_of(real), c.mode);
     EXPECT_EQ(inode_of(real), inode);
     EXPECT_EQ(std::filesystem::is_symlink(file), c.linked);
     EXPECT_EQ(litter().size(), c.linked ? 1u : 0u);  // the link's target only
-    ASSERT_EQ(said.size(), 2u);
-    EXPECT_TRUE(said[0].starts_with("KQ_REZ: cannot save MAIN_Top: " + real.string() + " is read-only")) << said[0];
-    EXPECT_TRUE(said[1].starts_with("KQ_REZ: cannot save AUTOSTART_TICKBOX: ")) << said[1];
+    ASSERT_EQ(said.size(), 1u);
+    EXPECT_TRUE(said[0].starts_with("KQ-REZ-V1: cannot save MAIN_Top, AUTOSTART_TICKBOX: " + real.string() +
+                                    " is read-only"))
+        << said[0];
   }
 }
 
@@ -349,7 +456,7 @@ TEST_F(IniStoreTest, OnlyTheConfigFolderAndItsAppFolderAreMade) {
     EXPECT_THROW(ini.write(application, section, "MAIN_Top", "5"), WriteError);
     EXPECT_FALSE(std::filesystem::exists(c.missing));
     ASSERT_EQ(said.size(), 1u);
-    EXPECT_EQ(said[0], "KQ_REZ: the folder " + c.missing.string() +
+    EXPECT_EQ(said[0], "KQ-REZ-V1: the folder " + c.missing.string() +
                            " does not exist, so no setting is read or saved (the settings folder " +
                            (c.missing / c.config.filename()).string() + " would be made in it)");
   }
@@ -503,6 +610,7 @@ TEST_F(IniStoreTest, TheNativeStoreFindsItsFolderInTheEnvironment) {
 
 TEST(StartedProgramName, IsTheNameThisTestRunsUnder) {
   EXPECT_EQ(started_program_name(), "settings_ini_test");
+  EXPECT_EQ(started_section(), "settings_ini_test");
 }
 
 }  // namespace

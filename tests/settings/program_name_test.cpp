@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cstring>
 
 #include "kq/settings/ini/document.hpp"
 #include "temp_folder.hpp"
@@ -13,17 +14,29 @@ namespace {
 struct Run {
   int code;
   std::string out;
+  std::string err;
 };
+
+std::string all_of(int descriptor) {
+  std::string text;
+  char buffer[256];
+  for (ssize_t got; (got = ::read(descriptor, buffer, sizeof buffer)) > 0;) text.append(buffer, got);
+  ::close(descriptor);
+  return text;
+}
 
 // Runs the probe from the given path with its own config folder.
 Run probe(const std::filesystem::path& program, const std::filesystem::path& config,
           std::vector<std::string> arguments) {
   int pipe_ends[2];
-  if (::pipe(pipe_ends) != 0) return {-1, {}};
+  int err_ends[2];
+  if (::pipe(pipe_ends) != 0 || ::pipe(err_ends) != 0) return {-1, {}, {}};
   const pid_t child = ::fork();
   if (child == 0) {
     ::dup2(pipe_ends[1], 1);
+    ::dup2(err_ends[1], 2);
     ::close(pipe_ends[0]);
+    ::close(err_ends[0]);
     ::setenv("XDG_CONFIG_HOME", config.c_str(), 1);
     std::vector<char*> argv{const_cast<char*>(program.c_str())};
     for (std::string& argument : arguments) argv.push_back(argument.data());
@@ -32,10 +45,9 @@ Run probe(const std::filesystem::path& program, const std::filesystem::path& con
     ::_exit(127);
   }
   ::close(pipe_ends[1]);
-  Run run{0, {}};
-  char buffer[256];
-  for (ssize_t got; (got = ::read(pipe_ends[0], buffer, sizeof buffer)) > 0;) run.out.append(buffer, got);
-  ::close(pipe_ends[0]);
+  ::close(err_ends[1]);
+  // The lines are short: the pipes do not fill before the child ends.
+  Run run{0, all_of(pipe_ends[0]), all_of(err_ends[0])};
   int status = 0;
   ::waitpid(child, &status, 0);
   run.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
@@ -69,6 +81,17 @@ TEST(ProgramName, EachNameTheProgramRunsUnderHasItsOwnSection) {
     EXPECT_EQ(probe(program, config, {"read", "MAIN_Left"}).out, section + "\n");
   }
   EXPECT_EQ(file.entries().size(), runs.size());
+
+  // The lines said on stderr begin with that name too.
+  const std::filesystem::path not_a_folder = temp.path() / "a file";
+  testing::put_file(not_a_folder, "");
+  for (const auto& [program, section] : runs) {
+    const auto run = probe(program, not_a_folder, {"write", "MAIN_Left", "1"});
+    EXPECT_EQ(run.code, 3);
+    EXPECT_TRUE(run.err.ends_with(section + ": cannot save MAIN_Left: cannot create folder " +
+                                  (not_a_folder / "KQ_REZ").string() + ": " + std::strerror(ENOTDIR) + "\n"))
+        << run.err;
+  }
 }
 
 }  // namespace

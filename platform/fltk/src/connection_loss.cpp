@@ -1,14 +1,16 @@
 #include "connection_loss.hpp"
 
 #include <X11/Xlib.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
+#include <string>
 #include <vector>
 
 #include "fltk_platform.hpp"
 #include "kq/platform/window.hpp"
+#include "kq/settings/ini/program_name.hpp"
 #include "window_peer.hpp"
 
 namespace kq::platform::fltk {
@@ -23,13 +25,15 @@ FltkPlatform* watched = nullptr;
   if (!ending && watched != nullptr) {
     ending = true;
     watched->end_session();
-    std::fprintf(stderr, "kq-rez-v1: the connection to the X display \"%s\" is lost; "
-                 "the windows were closed as at the end of a session\n", DisplayString(display));
+    std::fprintf(stderr, "%s: the connection to the X display \"%s\" is lost; "
+                 "the windows were closed as at the end of a session\n",
+                 settings::ini::started_section().c_str(), DisplayString(display));
   }
   // Every setting is synced already. Exit handlers and destructors are
-  // skipped: the toolkit's would talk to the display that is gone.
+  // skipped: the toolkit's would talk to the display that is gone. Only the
+  // quick-exit handlers run: the settings store's says the saves it lost.
   std::fflush(nullptr);
-  ::_exit(0);
+  std::quick_exit(0);
 }
 
 }  // namespace

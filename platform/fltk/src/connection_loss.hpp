@@ -10,7 +10,8 @@ class FltkPlatform;
 
 // From now on a lost connection ends the session as the end of a Windows
 // session does: every window is closed (FltkPlatform::end_session), one line
-// says so on stderr, and the process ends with status 0.
+// says so on stderr, followed by the settings store's lines about saves it
+// could not make, and the process ends with status 0 (std::quick_exit).
 // nullptr: the platform is going; a loss after that ends the process at once.
 void watch_connection(FltkPlatform* platform);
 

@@ -4,9 +4,11 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 
 #include "kq/platform/native.hpp"
 #include "kq/platform/term/term_platform.hpp"
+#include "kq/settings/ini/program_name.hpp"
 
 #if KQ_HAVE_FLTK
 #include "kq/platform/fltk/fltk_platform.hpp"
@@ -30,16 +32,18 @@ std::unique_ptr<Platform> open_native_platform() {
   const char* x11 = set_variable("DISPLAY");
   const char* wayland = set_variable("WAYLAND_DISPLAY");
   if (x11 != nullptr || wayland != nullptr) {
+    const std::string name = settings::ini::started_section();
 #if KQ_HAVE_FLTK
     if (x11 != nullptr) {
-      std::fprintf(stderr, "kq-rez-v1: cannot open the X display \"%s\"; showing the uptime on the terminal\n", x11);
+      std::fprintf(stderr, "%s: cannot open the X display \"%s\"; showing the uptime on the terminal\n", name.c_str(),
+                   x11);
     } else {
-      std::fprintf(stderr, "kq-rez-v1: the window needs X11 (DISPLAY is not set, only WAYLAND_DISPLAY); "
-                           "showing the uptime on the terminal\n");
+      std::fprintf(stderr, "%s: the window needs X11 (DISPLAY is not set, only WAYLAND_DISPLAY); "
+                           "showing the uptime on the terminal\n", name.c_str());
     }
 #else
-    std::fprintf(stderr, "kq-rez-v1: built without the desktop face (terminal only); "
-                         "showing the uptime on the terminal\n");
+    std::fprintf(stderr, "%s: built without the desktop face (terminal only); "
+                         "showing the uptime on the terminal\n", name.c_str());
 #endif
   }
   return term::open_term_platform();

@@ -7,6 +7,8 @@
 #include <array>
 #include <cerrno>
 
+#include "kq/process/stop_requests.hpp"
+
 namespace kq::platform::linux_host {
 
 namespace {
@@ -21,6 +23,7 @@ struct sigaction previous_failed_write[failed_write_signals.size()];
 
 extern "C" void on_stop_signal(int) {
   stop_requested = 1;
+  process::note_stop_request();
   wake_loop_from_handler();
 }
 

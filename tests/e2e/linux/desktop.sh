@@ -263,4 +263,23 @@ stored_at ABOUT $((ax - al)) $((ay - at))
 say "status 0; stored MAIN at $(ini_get "$settings" "$section" MAIN_Left), $(ini_get "$settings" "$section" MAIN_Top), ABOUT at $(ini_get "$settings" "$section" ABOUT_Left), $(ini_get "$settings" "$section" ABOUT_Top), both options"
 say "$(cat "$e2e_tmp/program.log")"
 
+echo "== the display goes away with the settings file frozen: the lost saves said in one line"
+# The process ends without its destructors there: the store's line must
+# still come, after the one about the display.
+start_desktop
+printf '[%s]\nMAIN_Height=1500\n' "$section" >"$settings"
+chmod 0400 "$settings"
+: >"$e2e_tmp/program.log"
+start_program
+kill -TERM "$x_pid"
+wait_gone "$program_pid" 15 || fail "the program did not end when the display went away"
+status=0
+wait "$program_pid" || status=$?
+[ "$status" = 0 ] || fail "the program ended with status $status when the display went away: $(cat "$e2e_tmp/program.log")"
+chmod 0600 "$settings"
+[ "$(grep -c '' "$e2e_tmp/program.log")" = 2 ] && grep -q "^$section: the connection to the X display .* is lost" "$e2e_tmp/program.log" &&
+  [ "$(sed -n 2p "$e2e_tmp/program.log")" = "$section: cannot save MAIN_Left, MAIN_Top, AlwaysOnTop_TICKBOX, AUTOSTART_TICKBOX: $settings is read-only (its owner's write bit is off), so it is left as it is" ] ||
+  fail "not the display's line and then one for the lost saves: $(cat "$e2e_tmp/program.log")"
+say "$(sed -n 2p "$e2e_tmp/program.log")"
+
 echo "desktop: all passed"

@@ -237,10 +237,23 @@ wait_for 10 ended || fail "q did not end the program"
 cmp -s "$settings" "$e2e_tmp/frozen" && [ "$(stat -c '%a %i' "$settings")" = "400 $inode" ] ||
   fail "the frozen file was changed: $(stat -c '%a %i' "$settings") $(cat "$settings")"
 [ "$(ls -A "$(dirname "$settings")")" = settings.ini ] || fail "left in the folder: $(ls -A "$(dirname "$settings")")"
-refused=$(grep -c 'cannot save .*read-only' "$e2e_tmp/frozen.err" || true)
-[ "$refused" = 3 ] && [ "$(grep -c '' "$e2e_tmp/frozen.err")" = 3 ] ||
-  fail "not one line for each refused key: $(cat "$e2e_tmp/frozen.err")"
-say "AUTOSTART_TICKBOX=0 read; the file kept (0400, same inode); $refused keys refused on stderr"
+[ "$(cat "$e2e_tmp/frozen.err")" = "$section: cannot save MAIN_Left, MAIN_Top, AlwaysOnTop_TICKBOX: $settings is read-only (its owner's write bit is off), so it is left as it is" ] ||
+  fail "not one line naming the three refused keys: $(cat "$e2e_tmp/frozen.err")"
+say "AUTOSTART_TICKBOX=0 read; the file kept (0400, same inode); the three keys refused in one line"
+chmod 0600 "$settings"
+stop_face
+
+echo "== started under another name: every line on stderr begins with it"
+ln -s "$program" "$e2e_tmp/kq-other"
+printf '[kq-other]\nAUTOSTART_TICKBOX=0\n' >"$settings"
+chmod 0400 "$settings"
+start_face 100 "DISPLAY=:0.kq-no-such-display '$e2e_tmp/kq-other' 2>'$e2e_tmp/other.err'"
+tmux_ send-keys -t face q
+wait_for 10 ended || fail "q did not end the program"
+[ "$(cat "$e2e_tmp/other.err")" = "kq-other: cannot open the X display \":0.kq-no-such-display\"; showing the uptime on the terminal
+kq-other: cannot save MAIN_Left, MAIN_Top, AlwaysOnTop_TICKBOX: $settings is read-only (its owner's write bit is off), so it is left as it is" ] ||
+  fail "not the two lines, each beginning with kq-other: $(cat "$e2e_tmp/other.err")"
+say "$(head -1 "$e2e_tmp/other.err")"
 chmod 0600 "$settings"
 stop_face
 
@@ -254,6 +267,106 @@ wait_for 10 ended || fail "q did not end the program"
 [ "$(grep -c '' "$e2e_tmp/ghost.err")" = 1 ] && grep -q "$ghost does not exist" "$e2e_tmp/ghost.err" ||
   fail "not said once: $(cat "$e2e_tmp/ghost.err")"
 say "$(cat "$e2e_tmp/ghost.err")"
+stop_face
+
+echo "== HOME not writable, no XDG_CONFIG_HOME: one line for the four keys"
+# As an ordinary user: the superuser writes anywhere.
+locked_home="$e2e_tmp/locked-home"
+mkdir "$locked_home"
+as_user=()
+if [ "$(id -u)" = 0 ]; then
+  chmod 0711 "$e2e_tmp"
+  chown 65534:65534 "$locked_home"
+  as_user=(setpriv --reuid=65534 --regid=65534 --clear-groups)
+fi
+chmod 0555 "$locked_home"
+start_face 100 "env -u XDG_CONFIG_HOME HOME='$locked_home' ${as_user[*]} '$program' 2>'$e2e_tmp/locked.err'"
+tmux_ send-keys -t face q
+wait_for 10 ended || fail "q did not end the program"
+[ "$(cat "$e2e_tmp/status")" = 0 ] || fail "exit status $(cat "$e2e_tmp/status")"
+[ "$(cat "$e2e_tmp/locked.err")" = "$section: cannot save MAIN_Left, MAIN_Top, AlwaysOnTop_TICKBOX, AUTOSTART_TICKBOX: cannot create folder $locked_home/.config: Permission denied" ] ||
+  fail "not one line naming the four keys: $(cat "$e2e_tmp/locked.err")"
+[ -z "$(ls -A "$locked_home")" ] || fail "made in the home: $(ls -A "$locked_home")"
+say "$(cat "$e2e_tmp/locked.err")"
+stop_face
+
+folder=$(dirname "$settings")
+# hold_lock SECONDS [COMMAND]: another program takes the settings folder's
+# lock, runs COMMAND under it, and holds it for SECONDS; held when it has it.
+hold_lock() {
+  rm -f "$e2e_tmp/held"
+  mkdir -p "$folder"
+  flock "$folder" bash -c "${2:-:}; touch '$e2e_tmp/held'; sleep $1" &
+  holder=$!
+  remember "$holder"
+  wait_for 5 test -e "$e2e_tmp/held" || fail "the lock was not taken"
+}
+
+echo "== in the background under a lock held elsewhere: the save waits for it"
+# The background job looks for the foreground four times a second (SIGALRM);
+# only a request to stop may cut its wait for the lock short, and SIGTERM
+# began this one. The lock is let go within the second the save may wait.
+rm -f "$settings"
+start_shell
+tmux_ send-keys -t face "'$program' 2>'$e2e_tmp/background.err' &" Enter
+wait_for 10 program_in_pane >/dev/null || fail "the program did not start"
+job=$(program_in_pane)
+remember "$job"
+sleep 1
+hold_lock 0.8
+kill -TERM "$job"
+wait_gone "$job" 10 || fail "SIGTERM did not end the background job"
+wait_gone "$holder" 5 || true
+keys_written || fail "not saved once the lock was free: $(cat "$e2e_tmp/background.err") $(cat "$settings" 2>&1)"
+[ ! -s "$e2e_tmp/background.err" ] || fail "said on stderr: $(cat "$e2e_tmp/background.err")"
+say "the lock held for 0.8 s; the four keys saved once it was let go, nothing said"
+stop_face
+
+echo "== stale temporary files: a killed writer's removed at the next run, a live writer's kept"
+# What a writer killed in mid-save leaves (a regular file of this user named
+# as the store names them), beside a link and a folder named so too.
+plant_leftovers() {
+  printf '[%s]\nMAIN_Left=1\n' "$section" >"$folder/settings.ini.tmp-K1lledW1"
+  ln -sfn "$e2e_tmp/not-ours" "$folder/settings.ini.tmp-L1nkL1nk"
+  mkdir -p "$folder/settings.ini.tmp-F0lderF0"
+}
+echo "not the program's" >"$e2e_tmp/not-ours"
+# A live writer holds the lock while its file exists: the program closes
+# meanwhile, waits its second for the lock, and leaves every file alone.
+plant_leftovers
+hold_lock 4 "echo '[$section]' >'$folder/settings.ini.tmp-L1veWr1t'"
+start_face 100 "'$program' 2>'$e2e_tmp/live.err'"
+tmux_ send-keys -t face q
+wait_for 10 ended || fail "q did not end the program"
+kill -0 "$holder" 2>/dev/null || fail "the live writer let go too early for the check; a slow machine?"
+for name in K1lledW1 L1nkL1nk F0lderF0 L1veWr1t; do
+  [ -e "$folder/settings.ini.tmp-$name" ] || [ -L "$folder/settings.ini.tmp-$name" ] ||
+    fail "settings.ini.tmp-$name removed while another writer held the lock"
+done
+grep -q "^$section: cannot save .*another program holds the lock on $folder" "$e2e_tmp/live.err" &&
+  [ "$(grep -c '' "$e2e_tmp/live.err")" = 1 ] || fail "not one line for the held lock: $(cat "$e2e_tmp/live.err")"
+say "$(cat "$e2e_tmp/live.err")"
+stop_face
+wait_gone "$holder" 10 || fail "the live writer did not end"
+# It has replaced the file by now; its temporary file is gone with it.
+rm "$folder/settings.ini.tmp-L1veWr1t"
+# The next run whose close has nothing to write removes what is stale.
+start_face
+tmux_ send-keys -t face q
+wait_for 10 ended || fail "q did not end the program"
+stop_face
+plant_leftovers
+inode=$(stat -c %i "$settings")
+start_face 100 "'$program' 2>'$e2e_tmp/stale.err'"
+tmux_ send-keys -t face q
+wait_for 10 ended || fail "q did not end the program"
+[ "$(stat -c %i "$settings")" = "$inode" ] || fail "the close wrote: it was to have nothing to write"
+[ ! -e "$folder/settings.ini.tmp-K1lledW1" ] || fail "the killed writer's file stayed"
+[ -L "$folder/settings.ini.tmp-L1nkL1nk" ] && [ "$(cat "$e2e_tmp/not-ours")" = "not the program's" ] ||
+  fail "the link named like a temporary file was followed or removed"
+[ -d "$folder/settings.ini.tmp-F0lderF0" ] || fail "the folder named like a temporary file was removed"
+[ ! -s "$e2e_tmp/stale.err" ] || fail "said on stderr: $(cat "$e2e_tmp/stale.err")"
+say "the killed writer's file removed by a run with nothing to write; the link and the folder kept"
 stop_face
 
 echo "terminal: all passed"

@@ -1,7 +1,10 @@
 #pragma once
 // SIGINT, SIGTERM and SIGHUP close the main window normally (its unload
 // behaviour writes the settings) instead of killing the process. The handler
-// only sets a flag and writes a byte to a pipe that the event loop watches.
+// only sets a flag and writes a byte to a pipe that the event loop watches,
+// and counts the request for the whole process: a save waiting out another
+// program's lock gives way to a request that comes while it waits, and to no
+// other signal.
 // SIGPIPE is ignored meanwhile: a reader or a display that goes away shows
 // as a failed write (EPIPE), which the faces answer by closing normally.
 // SIGXFSZ too: output or a settings file at the file-size limit (ulimit -f)

@@ -17,13 +17,19 @@
 // is read, and every write that would change it is refused and said, never
 // replaced.
 //
-// Reading takes no lock: the file is only ever replaced whole, by rename, so a
+// Reading never waits for the lock: the file is only ever replaced whole, by rename, so a
 // reader sees the old file or the new one. Writing is a read-modify-write of
 // the whole file under an advisory lock on the folder of the file written,
 // through a temporary file created exclusively in that folder, written,
-// synced, renamed over the file, and the folder synced. A write that cannot
-// be made is said on stderr, one line with the key and the reason, besides
-// the WriteError.
+// synced, renamed over the file, and the folder synced. The temporary files
+// a killed writer left are removed under that lock, by every write (one with
+// nothing to change too) and by the first read that finds the lock free.
+//
+// Besides its WriteError, a write that cannot be made is said on stderr, once
+// for each reason however many keys it costs: when the store closes, or when
+// the process ends by std::quick_exit (as on the loss of the display), one
+// line for each reason names the keys it left unsaved, in the order they were
+// lost. A key saved later is no longer lost.
 
 #include <chrono>
 #include <cstddef>
@@ -35,6 +41,7 @@
 #include <string>
 #include <string_view>
 
+#include "kq/settings/ini/program_name.hpp"
 #include "kq/settings/store.hpp"
 
 namespace kq::settings::ini {
@@ -64,13 +71,17 @@ struct IniOptions {
   std::function<std::string()> program_name;
   StepHook step_hook;
   // The longest that the writes coming close together (the four of one
-  // shutdown) wait in all for a lock another program holds. A signal ends the
-  // wait at once, and the writes after it do not wait.
+  // shutdown) wait in all for a lock another program holds. A request to
+  // stop the process that comes meanwhile ends the wait at once, and the
+  // writes after it do not wait; other signals do not.
   std::chrono::milliseconds lock_patience{1000};
-  // The clock and the pause of that wait (the pause returns false when a
-  // signal cut it short); unset: the steady clock and a real pause.
+  // The clock and the pause of that wait (a signal may end a pause early);
+  // unset: the steady clock and a real pause.
   std::function<std::chrono::steady_clock::time_point()> clock;
-  std::function<bool(std::chrono::milliseconds)> pause;
+  std::function<void(std::chrono::milliseconds)> pause;
+  // A count that changes with every request to stop the process; unset: the
+  // process's own (kq/process/stop_requests.hpp).
+  std::function<int()> stop_requests;
   // Where the lines about lost saves and refused folders go; unset: stderr.
   std::function<void(std::string_view line)> report;
 };
@@ -80,6 +91,7 @@ class LockPatience;
 class IniStore final : public Store {
  public:
   explicit IniStore(IniOptions options = {});
+  // Says the saves that were lost.
   ~IniStore() override;
   IniStore(IniStore&&) noexcept;
   IniStore& operator=(IniStore&&) noexcept;
@@ -103,8 +115,12 @@ class IniStore final : public Store {
   void say(const std::string& line) const;
   void say_refused(const std::filesystem::path& folder, const std::string& reason);
 
+  class LostSaves;
+
   IniOptions options_;
   std::unique_ptr<LockPatience> patience_;
+  std::unique_ptr<LostSaves> lost_;
+  bool swept_ = false;  // the stale temporary files looked for once
   std::optional<std::filesystem::path> refusal_said_;
   std::optional<std::filesystem::path> missing_said_;
 };
@@ -112,11 +128,6 @@ class IniStore final : public Store {
 // $XDG_CONFIG_HOME when absolute, else $HOME/.config, else the password
 // entry's home folder + /.config.
 std::optional<std::filesystem::path> user_config_folder();
-
-// The name this process was started under (argv[0]'s last part), so a copy,
-// a hard link or a symbolic link each count as their own program; falls back
-// to /proc/self/exe, then to "KQ-REZ-V1".
-std::string started_program_name();
 
 // Largest settings file read; a bigger file reads as empty and refuses writes
 // (rewriting it could not keep what it holds), and no write makes the file
