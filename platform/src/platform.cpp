@@ -1,5 +1,7 @@
 #include "kq/platform/platform.hpp"
 
+#include <algorithm>
+
 #include "kq/platform/window.hpp"
 #include "timer_schedule.hpp"
 
@@ -11,9 +13,28 @@ Platform::Platform(TimerPolicy policy)
 
 Platform::~Platform() = default;
 
-void Platform::add_timers(Window& window) {
+void Platform::window_created(Window& window) {
+  windows_.push_back(&window);
   timers_->add(window, timer_clock());
   tell_wake_up();
+}
+
+void Platform::window_destroyed(const Window& window) {
+  std::erase(windows_, &window);
+  forget_timers(window);
+}
+
+void Platform::unload(Window& window) {
+  run_behaviour([&] { window.unload(); });
+}
+
+void Platform::unload_all_newest_first() {
+  const std::vector<Window*> newest_first(windows_.rbegin(), windows_.rend());
+  for (Window* window : newest_first) {
+    // An unload may end other windows (a dialog's owner closing it).
+    if (std::find(windows_.begin(), windows_.end(), window) == windows_.end()) continue;
+    if (window->loaded()) unload(*window);
+  }
 }
 
 void Platform::timer_set(Timer& timer, TimerSetting what) {
@@ -40,10 +61,10 @@ void Platform::tell_wake_up() {
 
 int Platform::serve_due_timers() {
   const std::int64_t now = timer_clock();
-  return serve_due_timers(now, static_cast<std::uint64_t>(now));
+  return serve_due_timers_at(now, static_cast<std::uint64_t>(now));
 }
 
-int Platform::serve_due_timers(std::int64_t now, std::uint64_t tick_count) {
+int Platform::serve_due_timers_at(std::int64_t now, std::uint64_t tick_count) {
   const int ticked = timers_->serve(now, [this, tick_count](Timer& timer) {
     // The timer is re-armed already: a nested loop inside its tick wakes
     // for what comes next.

@@ -33,10 +33,10 @@ Window::Window(Platform& platform, const WindowDesign& design, Window* owner)
   controls_.reserve(design.controls.size());
   for (const auto& control : design.controls) controls_.push_back(make_control(*this, control));
   peer_ = platform_.create_peer(*this, owner_);
-  platform_.add_timers(*this);
+  platform_.window_created(*this);
 }
 
-Window::~Window() { platform_.forget_timers(*this); }
+Window::~Window() { platform_.window_destroyed(*this); }
 
 void Window::set_caption(std::string_view caption) {
   if (caption == caption_) return;
@@ -153,6 +153,12 @@ bool Window::deliver_text(Control& control, std::string_view text) {
 bool Window::deliver_close() {
   if (!accepts_input()) return false;
   platform_.run_behaviour([&] { unload(); });
+  return true;
+}
+
+bool Window::deliver_focus(Control& control) {
+  if (!takes_input(control) || !control.focusable()) return false;
+  set_focus(&control);
   return true;
 }
 

@@ -114,7 +114,7 @@ TEST_F(Controls, InputIsTakenOnlyWhereTheUserCouldGiveIt) {
   };
   for (const auto& c : cases) EXPECT_FALSE(c.deliver()) << c.what;
   EXPECT_TRUE(take_log().empty());
-  dialog.unload();
+  sim.unload_window(dialog);
   EXPECT_FALSE(dialog.deliver_click(*box)) << "a closed window";
   EXPECT_FALSE(dialog.deliver_key(Key::space)) << "a closed window";
   EXPECT_THAT(take_log(), ElementsAre("closed about"));

@@ -142,7 +142,7 @@ TEST_F(SimTimers, AFailingTickIsReportedAndTheLoopGoesOn) {
 TEST_F(SimTimers, AClosedWindowsTimersStop) {
   start(*a, 1);
   sim.advance(1);
-  owner.unload();
+  sim.unload_window(owner);
   sim.advance(5);
   EXPECT_THAT(ticks, ElementsAre("A@1"));
 }

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "kq/platform/platform.hpp"
+#include "kq/platform/headless/headless_platform.hpp"
 #include "kq/platform/window.hpp"
 
 namespace kq::platform {
@@ -21,48 +21,23 @@ namespace {
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 
-class FakePeer final : public WindowPeer {
- public:
-  Handle handle() const override { return 1; }
-  float placement(Edge) const override { return 0; }
-  void set_placement(Edge, float) override {}
-  void caption_changed(std::string_view) override {}
-  void control_changed(Control&) override {}
-  void focus_changed(Control*) override {}
-  void show(bool) override {}
-  void close() override {}
-};
-
 // The backend's part: a clock, and a loop that wakes when it is told to.
-class FakePlatform final : public Platform {
+class FakePlatform final : public headless::HeadlessPlatform {
  public:
-  FakePlatform() : Platform(TimerPolicy::whole_seconds) {}
+  FakePlatform() : HeadlessPlatform(TimerPolicy::whole_seconds) {}
   using Platform::first_ticks_pending;
-
-  std::int64_t clock = 0;             // what the tick count reads now
-  std::optional<std::int64_t> wake;   // when the loop must wake, as last told
   int wake_calls = 0;
 
-  // One wake-up of the loop at `now`.
-  int serve_at(std::int64_t now) {
-    clock = now;
-    return serve_due_timers();
-  }
-
-  std::unique_ptr<WindowPeer> create_peer(Window&, Window*) override { return std::make_unique<FakePeer>(); }
-  void run(Window&) override {}
-  void run_modal(Window&, Window&) override {}
-  Handle foreground_window() override { return 0; }
-  void set_window_pos(Handle, Stacking, std::uint32_t) override {}
-
  private:
-  std::int64_t timer_clock() override { return clock; }
   void wake_at(std::optional<std::int64_t> due) override {
-    EXPECT_NE(due, wake) << "told again what it was told last";
-    wake = due;
+    EXPECT_NE(due, wake()) << "told again what it was told last";
+    HeadlessPlatform::wake_at(due);
     ++wake_calls;
   }
 };
+
+// The clock as the timers read it.
+std::int64_t now_of(const FakePlatform& platform) { return static_cast<std::int64_t>(platform.now()); }
 
 ControlDesign timer_design(std::string_view name) {
   ControlDesign design{};
@@ -84,7 +59,7 @@ const char* const stages[] = {"CAPTURE", "DAY", "DISPLAY"};
 class WholeSeconds : public ::testing::Test {
  protected:
   WholeSeconds() {
-    platform.clock = 5300;
+    platform.set_now(5300);
     main = std::make_unique<Window>(platform, main_design);
     for (const auto& control : main->controls()) watch(static_cast<Timer&>(*control));
   }
@@ -104,11 +79,11 @@ class WholeSeconds : public ::testing::Test {
   // reads the clock, serves. Returns the wake-ups that ticked something.
   int run_until(std::int64_t end) {
     int wake_ups = 0;
-    while (auto due = platform.wake) {
+    while (auto due = platform.wake()) {
       if (*due > end) break;
-      if (platform.serve_at(std::max(platform.clock, *due)) > 0) ++wake_ups;
+      if (platform.serve_at(std::max(now_of(platform), *due)) > 0) ++wake_ups;
     }
-    platform.clock = std::max(platform.clock, end);
+    platform.set_now(std::max(now_of(platform), end));
     return wake_ups;
   }
   std::vector<std::string> take() { return std::exchange(ticks, {}); }
@@ -120,7 +95,7 @@ class WholeSeconds : public ::testing::Test {
 
 TEST_F(WholeSeconds, SwitchedOnTheyTickSoonThenOnceASecondJustAfterIt) {
   start_stages();
-  EXPECT_EQ(platform.wake, 5316);
+  EXPECT_EQ(platform.wake(), 5316);
   EXPECT_EQ(run_until(5999), 1);
   EXPECT_THAT(take(), ElementsAre("CAPTURE@5316", "DAY@5316", "DISPLAY@5316"));
   EXPECT_EQ(run_until(9999), 4);
@@ -148,9 +123,9 @@ TEST_F(WholeSeconds, TheKeeperRidesTheSameWakeUpsAndNeverComesEarly) {
   };
   for (Case c : {Case{10001, 11002}, Case{10002, 11002}, Case{10003, 12002}, Case{10999, 12002}}) {
     main->timer("KEEPER").set_enabled(false);
-    platform.clock = c.on;
+    platform.set_now(c.on);
     main->timer("KEEPER").set_enabled(true);
-    EXPECT_EQ(platform.wake, c.first) << c.on;
+    EXPECT_EQ(platform.wake(), c.first) << c.on;
     run_until(c.first);
     EXPECT_THAT(take(), ElementsAre("KEEPER@" + std::to_string(c.first))) << c.on;
   }
@@ -165,7 +140,7 @@ TEST_F(WholeSeconds, SettingARunningTimerAgainKeepsItsRhythm) {
   main->timer("KEEPER").set_interval(1000);  // what the start-up schedule might do again
   for (const char* name : stages) main->timer(name).set_enabled(true);
   EXPECT_EQ(platform.wake_calls, told) << "nothing changed for the loop";
-  EXPECT_EQ(platform.wake, 8002);
+  EXPECT_EQ(platform.wake(), 8002);
   EXPECT_EQ(run_until(8002), 1);
   EXPECT_EQ(take().size(), 4u);
 }
@@ -176,7 +151,7 @@ TEST_F(WholeSeconds, SwitchedOnBetweenTwoSecondsInAnyOrderTheyTickTogetherInDesi
   take();
   // The AutoStart switch's order, spread over a millisecond boundary.
   for (const char* name : {"DAY", "DISPLAY"}) start(name, 1);
-  platform.clock = 7401;
+  platform.set_now(7401);
   start("CAPTURE", 1);
   EXPECT_EQ(run_until(7999), 1);
   EXPECT_THAT(take(), ElementsAre("CAPTURE@7416", "DAY@7416", "DISPLAY@7416"));
@@ -192,7 +167,7 @@ TEST_F(WholeSeconds, OlderWindowsGoFirst) {
   start("DISPLAY", 1);
   run_until(6002);
   EXPECT_THAT(take(), ElementsAre("DISPLAY@5316", "DIALOG@5316", "DISPLAY@6002", "DIALOG@6002"));
-  dialog.unload();  // its timers leave with it
+  platform.unload_window(dialog);  // its timers leave with it
   run_until(7002);
   EXPECT_THAT(take(), ElementsAre("DISPLAY@7002"));
 }
@@ -207,7 +182,7 @@ TEST_F(WholeSeconds, ATickThatStopsOrRestartsALaterOneIsHonouredInTheSameBurst) 
   };
   run_until(5316);
   EXPECT_THAT(take(), ElementsAre("CAPTURE"));
-  EXPECT_EQ(platform.wake, 5316 + 16);
+  EXPECT_EQ(platform.wake(), 5316 + 16);
   watch(main->timer("CAPTURE"));
   run_until(6002);
   EXPECT_THAT(take(), ElementsAre("DISPLAY@5332", "CAPTURE@6002", "DISPLAY@6002")) << "DAY stays stopped";
@@ -217,11 +192,11 @@ TEST_F(WholeSeconds, StoppedIdleAndRemovedTimersAreNotArmed) {
   main->timer("CAPTURE").set_enabled(true);  // interval 0: no ticks
   start("DAY", 1);
   main->timer("DAY").set_interval(0);
-  EXPECT_FALSE(platform.wake.has_value());
+  EXPECT_FALSE(platform.wake().has_value());
   start("DISPLAY", 1);
-  main->unload();
+  platform.unload_window(*main);
   main->timer("DISPLAY").set_interval(1);  // a closed window's timer set again
-  EXPECT_FALSE(platform.wake.has_value());
+  EXPECT_FALSE(platform.wake().has_value());
   EXPECT_EQ(platform.serve_at(99'000), 0);
 }
 
@@ -237,11 +212,11 @@ TEST_F(WholeSeconds, AfterASuspendEachTimerTicksOnceAtOnceThenBackOnTheSecond) {
   start_stages();
   run_until(8002);
   take();
-  platform.clock = 500'123;  // the machine slept: the boot clock moved on
-  EXPECT_LT(*platform.wake, platform.clock);
-  EXPECT_EQ(platform.serve_at(platform.clock), 4);
+  platform.set_now(500'123);  // the machine slept: the boot clock moved on
+  EXPECT_LT(*platform.wake(), now_of(platform));
+  EXPECT_EQ(platform.serve_at(now_of(platform)), 4);
   EXPECT_THAT(take(), ElementsAre("KEEPER@500123", "CAPTURE@500123", "DAY@500123", "DISPLAY@500123"));
-  EXPECT_EQ(platform.wake, 501'002);
+  EXPECT_EQ(platform.wake(), 501'002);
 }
 
 // A face shows a window only once what its timers were switched on for has
@@ -251,7 +226,7 @@ TEST_F(WholeSeconds, AFirstTickIsPendingFromTheSwitchUntilItHasTicked) {
   EXPECT_FALSE(platform.first_ticks_pending(*main)) << "nothing running";
   start("KEEPER", 1000);
   EXPECT_FALSE(platform.first_ticks_pending(*main)) << "a timer of a second or more keeps the seconds' rhythm";
-  platform.clock = 5984;  // the quick first tick falls on a whole second and waits past it
+  platform.set_now(5984);  // the quick first tick falls on a whole second and waits past it
   start_stages();
   EXPECT_TRUE(platform.first_ticks_pending(*main));
   EXPECT_FALSE(platform.first_ticks_pending(dialog)) << "another window's timers";
@@ -278,12 +253,12 @@ TEST_F(WholeSeconds, AClockReadingTheWholeSecondIsNeverServed) {
   // A wake-up a little early, or a coarse clock that has not stepped yet:
   // nothing due is served at the whole second itself, however it got due.
   EXPECT_EQ(platform.serve_at(6000), 0);
-  EXPECT_EQ(platform.wake, 6002);
+  EXPECT_EQ(platform.wake(), 6002);
   EXPECT_EQ(platform.serve_at(6001), 3);  // one millisecond early is gathered
   EXPECT_THAT(take(), ElementsAre("CAPTURE@6001", "DAY@6001", "DISPLAY@6001"));
   // Switched on again 16 ms before a second: the first tick falls on it.
   for (const char* name : stages) main->timer(name).set_enabled(false);
-  platform.clock = 6984;
+  platform.set_now(6984);
   for (const char* name : stages) main->timer(name).set_enabled(true);
   EXPECT_EQ(platform.serve_at(7000), 0);
   EXPECT_EQ(run_until(7001), 1);
@@ -306,7 +281,7 @@ TEST_F(WholeSeconds, ACoarseClockWaitsOneStepPastTheSecond) {
     FakePlatform coarse;
     auto reading = [&](std::int64_t step) { return static_cast<std::int64_t>(std::floor(step * c.step)); };
     std::int64_t step = static_cast<std::int64_t>(std::ceil(static_cast<double>(c.switched_on) / c.step));
-    coarse.clock = reading(step);
+    coarse.set_now(reading(step));
     Window window(coarse, main_design);
     std::vector<std::int64_t> captures;
     window.timer("CAPTURE").on_tick = [&](Tick tick) { captures.push_back(static_cast<std::int64_t>(tick.count)); };
@@ -318,9 +293,9 @@ TEST_F(WholeSeconds, ACoarseClockWaitsOneStepPastTheSecond) {
     window.timer("KEEPER").set_interval(1000);
     window.timer("KEEPER").set_enabled(true);
     for (; reading(step) < 65'000; ++step) {
-      coarse.clock = reading(step);
-      auto due = coarse.wake;
-      if (due && *due <= coarse.clock && coarse.serve_at(coarse.clock) > 0) ++bursts;
+      coarse.set_now(reading(step));
+      auto due = coarse.wake();
+      if (due && *due <= now_of(coarse) && coarse.serve_at(now_of(coarse)) > 0) ++bursts;
     }
     ASSERT_FALSE(captures.empty());
     EXPECT_LE(captures.front() - c.switched_on, 16 + static_cast<std::int64_t>(std::ceil(c.step)) + 1);
@@ -338,7 +313,7 @@ TEST_F(WholeSeconds, ACoarseClockWaitsOneStepPastTheSecond) {
 TEST_F(WholeSeconds, EveryTickOfAWakeUpIsHandedItsOneClockReading) {
   start_stages();
   main->timer("CAPTURE").on_tick = [this](Tick tick) {
-    platform.clock += 5;  // time passes during the tick
+    platform.set_now(platform.now() + 5);  // time passes during the tick
     ticks.push_back("CAPTURE@" + std::to_string(tick.count));
   };
   run_until(5316);

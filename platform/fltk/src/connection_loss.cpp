@@ -43,16 +43,10 @@ void watch_connection(FltkPlatform* platform) {
   XSetIOErrorHandler(on_connection_lost);
 }
 
-// As on Windows: the newest window (an open About dialog) first, whether or
-// not its owner takes input. The peers keep to the geometry last seen.
+// As on Windows; the peers keep to the geometry last seen.
 void FltkPlatform::end_session() {
   connected_ = false;
-  const std::vector<FltkWindowPeer*> newest_first(peers_.rbegin(), peers_.rend());
-  for (FltkWindowPeer* peer : newest_first) {
-    if (std::find(peers_.begin(), peers_.end(), peer) == peers_.end()) continue;  // gone meanwhile
-    Window& window = peer->window();
-    if (window.loaded()) run_behaviour([&] { window.unload(); });
-  }
+  unload_all_newest_first();
 }
 
 }  // namespace kq::platform::fltk

@@ -50,8 +50,7 @@ std::unique_ptr<Fl_RGB_Image> icon_image(const IconImage& image, int scale) {
 }  // namespace
 
 FltkPlatform::FltkPlatform(Display* display)
-    : Platform(TimerPolicy::whole_seconds),
-      x11_(display), dpi_(x11_.dpi()), frame_guess_(x11_.probe_frame_extents().value_or(design_frame(dpi_))) {
+    : x11_(display), dpi_(x11_.dpi()), frame_guess_(x11_.probe_frame_extents().value_or(design_frame(dpi_))) {
   // Widgets take their text size when they are made: scale it before any is.
   FL_NORMAL_SIZE = static_cast<Fl_Fontsize>(std::lround(design_text_pixels * dpi_ / 96.0));
   // The two design images, and on a high-DPI screen the same two in whole
@@ -102,26 +101,11 @@ void FltkPlatform::let_fltk_work() {
   if (auto* peer = std::exchange(deferred_double_click_, nullptr)) peer->run_double_click();
 }
 
-void FltkPlatform::run(Window& main) {
-  while (!main.closed()) {
-    if (loop_.stop_requested()) {
-      main.deliver_close();
-      if (main.closed()) break;
-    }
-    wait_once();
-  }
-}
+void FltkPlatform::run(Window& main) { run_until_closed(main); }
 
-void FltkPlatform::run_modal(Window& dialog, Window&) {
-  while (!dialog.closed()) {
-    if (loop_.stop_requested()) {
-      // The dialog closes first; the main window's loop then closes the main window.
-      dialog.deliver_close();
-      if (dialog.closed()) break;
-    }
-    wait_once();
-  }
-}
+// Asked to stop, the dialog closes first; the main window's loop then closes
+// the main window.
+void FltkPlatform::run_modal(Window& dialog, Window&) { run_until_closed(dialog); }
 
 Handle FltkPlatform::foreground_window() { return static_cast<Handle>(x11_.active_window()); }
 
@@ -181,20 +165,25 @@ void FltkPlatform::show_when_settled(FltkWindowPeer& peer) {
 }
 
 void FltkPlatform::show_settled() {
-  for (auto* peer : peers_)
-    if (std::find(waiting_shows_.begin(), waiting_shows_.end(), peer) != waiting_shows_.end() &&
-        !first_ticks_pending(peer->window())) {
-      forget_show(*peer);
-      peer->show_now();
+  for (Window* window : windows()) {
+    auto& peer = static_cast<FltkWindowPeer&>(window->peer());
+    if (std::find(waiting_shows_.begin(), waiting_shows_.end(), &peer) != waiting_shows_.end() &&
+        !first_ticks_pending(*window)) {
+      forget_show(peer);
+      peer.show_now();
     }
+  }
 }
 
-void FltkPlatform::peer_created(FltkWindowPeer& peer) { peers_.push_back(&peer); }
-
-void FltkPlatform::peer_destroyed(FltkWindowPeer& peer) {
-  std::erase(peers_, &peer);
+void FltkPlatform::forget(const FltkWindowPeer& peer) {
   forget_show(peer);
   if (deferred_double_click_ == &peer) deferred_double_click_ = nullptr;
+}
+
+template <class Each>
+void FltkPlatform::for_window(::Window xid, Each each) {
+  for (Window* window : windows())
+    if (auto& peer = static_cast<FltkWindowPeer&>(window->peer()); peer.xid() == xid) each(peer);
 }
 
 int FltkPlatform::on_x_event(void* event, void* data) {
@@ -206,21 +195,18 @@ int FltkPlatform::on_x_event(void* event, void* data) {
     return 0;
   }
   if (x11.is_frame_extents_change(xevent)) {
-    for (auto* peer : platform->peers_)
-      if (peer->xid() == xevent.xproperty.window) {
-        peer->frame_extents_changed();
-        // Framed: later frame changes come with the moves below.
-        x11.ignore_property_changes(peer->xid());
-      }
+    platform->for_window(xevent.xproperty.window, [&](FltkWindowPeer& peer) {
+      peer.frame_extents_changed();
+      // Framed: later frame changes come with the moves below.
+      x11.ignore_property_changes(peer.xid());
+    });
   } else if (xevent.type == ConfigureNotify || xevent.type == ReparentNotify) {
-    for (auto* peer : platform->peers_)
-      if (peer->xid() == xevent.xany.window) peer->configured(xevent);
+    platform->for_window(xevent.xany.window, [&](FltkWindowPeer& peer) { peer.configured(xevent); });
   }
   // Iconified: the window manager sets WM_STATE, then unmaps the window.
   // Once framed, our windows report no property changes: the unmap comes.
   if (x11.is_wm_state_change(xevent) || xevent.type == UnmapNotify)
-    for (auto* peer : platform->peers_)
-      if (peer->xid() == xevent.xany.window) peer->window_state_changed();
+    platform->for_window(xevent.xany.window, [](FltkWindowPeer& peer) { peer.window_state_changed(); });
   return 0;  // FLTK handles the event as usual
 }
 

@@ -15,7 +15,7 @@
 
 #include "kq/platform/design.hpp"
 #include "kq/platform/geometry.hpp"
-#include "kq/platform/linux/face_loop.hpp"
+#include "kq/platform/linux/face_platform.hpp"
 #include "kq/platform/platform.hpp"
 #include "x11_extras.hpp"
 
@@ -25,7 +25,7 @@ namespace kq::platform::fltk {
 
 class FltkWindowPeer;
 
-class FltkPlatform final : public Platform {
+class FltkPlatform final : public linux_host::FacePlatform {
  public:
   explicit FltkPlatform(Display* display);
   ~FltkPlatform() override;
@@ -50,8 +50,8 @@ class FltkPlatform final : public Platform {
   // that leaves its first ticks done.
   void show_when_settled(FltkWindowPeer& peer);
   void forget_show(const FltkWindowPeer& peer) { std::erase(waiting_shows_, &peer); }
-  void peer_created(FltkWindowPeer& peer);
-  void peer_destroyed(FltkWindowPeer& peer);
+  // The peer goes: nothing deferred may reach it.
+  void forget(const FltkWindowPeer& peer);
   // False once the X connection is lost: nothing may be sent to the display.
   bool connected() const { return connected_; }
   // The X connection is lost: every loaded window unloads, the newest first.
@@ -60,11 +60,11 @@ class FltkPlatform final : public Platform {
   void defer_double_click(FltkWindowPeer& peer) { deferred_double_click_ = &peer; }
 
  private:
-  std::int64_t timer_clock() override { return linux_host::FaceLoop::timer_clock(); }
-  void wake_at(std::optional<std::int64_t> due) override { loop_.wake_at(due); }
-
   static int on_x_event(void* event, void* data);
-  void wait_once();
+  // The peer of each of our windows whose X window this is.
+  template <class Each>
+  void for_window(::Window xid, Each each);
+  void wait_once() override;
   void let_fltk_work();
   void serve_timers_and_flush();
   void show_settled();
@@ -72,11 +72,9 @@ class FltkPlatform final : public Platform {
   X11Extras x11_;
   double dpi_;
   FrameExtents frame_guess_;
-  linux_host::FaceLoop loop_;
   std::vector<std::unique_ptr<Fl_RGB_Image>> icons_;
   std::map<std::tuple<std::string, bool, bool>, int> fonts_;
   std::deque<std::string> font_names_;  // FLTK keeps the pointers
-  std::vector<FltkWindowPeer*> peers_;
   FltkWindowPeer* deferred_double_click_ = nullptr;
   std::vector<const FltkWindowPeer*> waiting_shows_;
   bool connected_ = true;

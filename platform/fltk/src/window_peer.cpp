@@ -42,11 +42,10 @@ FltkWindowPeer::FltkWindowPeer(FltkPlatform& platform, Window& window, Window* o
   native_ = std::make_unique<NativeWindow>(*this, std::max(1, client.w), std::max(1, client.h));
   native_->xclass("kq-rez-v1");
   build_widgets();
-  platform_.peer_created(*this);
 }
 
 FltkWindowPeer::~FltkWindowPeer() {
-  platform_.peer_destroyed(*this);
+  platform_.forget(*this);
   native_.reset();
 }
 

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <utility>
 
-#include "kq/platform/linux/face_loop.hpp"
+#include "kq/platform/linux/face_platform.hpp"
 #include "kq/platform/term/face_terminal.hpp"
 #include "kq/platform/window.hpp"
 
@@ -44,9 +44,8 @@ class TermPeer final : public WindowPeer {
   bool shown_ = false;
 };
 
-class TermPlatform final : public Platform {
+class TermPlatform final : public linux_host::FacePlatform {
  public:
-  TermPlatform() : Platform(TimerPolicy::whole_seconds) {}
 
   std::unique_ptr<WindowPeer> create_peer(Window& window, Window* owner) override {
     Handle handle = next_handle_++;
@@ -54,20 +53,7 @@ class TermPlatform final : public Platform {
     return std::make_unique<TermPeer>(*this, window, handle);
   }
 
-  void run(Window& main) override {
-    while (!main.closed()) {
-      if (loop_.stop_requested()) {
-        main.deliver_close();
-        if (main.closed()) break;
-      }
-      if (quit_key_ || face_.output_gone()) {
-        quit_key_ = false;
-        main.deliver_close();
-        if (main.closed()) break;
-      }
-      wait_once();
-    }
-  }
+  void run(Window& main) override { run_until_closed(main); }
 
   void run_modal(Window& dialog, Window&) override {
     // No face for a dialog here: it closes as soon as it opens.
@@ -91,11 +77,13 @@ class TermPlatform final : public Platform {
   void close_face() { face_.close(); }
 
  private:
-  std::int64_t timer_clock() override { return linux_host::FaceLoop::timer_clock(); }
-  void wake_at(std::optional<std::int64_t> due) override { loop_.wake_at(due); }
+  // Also `q`, and output that has gone away, close the window.
+  bool stop_requested() override {
+    return FacePlatform::stop_requested() || std::exchange(quit_key_, false) || face_.output_gone();
+  }
 
   // Sleeps until a key, a stop signal or the timers' once-a-second wake-up.
-  void wait_once() {
+  void wait_once() override {
     if (loop_.sleep(keys_open_ ? face_.key_input() : -1)) read_keys();
     face_.serve_job_control();
     serve_due_timers();
@@ -122,8 +110,7 @@ class TermPlatform final : public Platform {
   Handle next_handle_ = 1;
   Handle main_handle_ = no_window;
   TermPeer* waiting_ = nullptr;  // to be shown once settled
-  linux_host::FaceLoop loop_;
-  FaceTerminal face_;  // after the loop: gone first, while SIGPIPE is still ignored
+  FaceTerminal face_;  // after the base's loop: gone first, while SIGPIPE is still ignored
 };
 
 TermPeer::~TermPeer() {

@@ -11,6 +11,7 @@
 #include <memory>
 #include <optional>
 #include <string_view>
+#include <vector>
 
 #include "kq/platform/behaviour.hpp"
 
@@ -18,6 +19,10 @@ namespace kq::platform {
 
 using Handle = std::uint32_t;  // a window handle as the system passes it; 0 is none
 inline constexpr Handle no_window = 0;
+
+namespace detail {
+struct TimerAccess;
+}
 
 class Window;
 class Control;
@@ -147,27 +152,38 @@ class Platform {
   // timer_clock(), each handed that reading as its tick count. Returns how
   // many ticked.
   int serve_due_timers();
-  // The same at `now`, each tick handed `tick_count`, for a backend whose
-  // tick counter runs apart from its timer clock.
-  int serve_due_timers(std::int64_t now, std::uint64_t tick_count);
   // A timer of `window` just switched on has yet to tick: what the window
   // shows is about to change (the running caption replaces the disabled one
   // at start-up), so a face waits for that tick before it shows the window.
   // Always false under exact timing.
   bool first_ticks_pending(const Window& window) const;
-  // Exact timers: the shortest period (a real system's bound); 0 leaves 1 ms.
-  void set_timer_floor(std::int64_t milliseconds);
+  // Every window of this platform, in the order they were made (oldest
+  // first); a window joins when it is made and leaves when it goes.
+  const std::vector<Window*>& windows() const { return windows_; }
+  // The window's unload behaviour by the failure rule, then it closes (a
+  // window the system closes without asking, unlike deliver_close()).
+  void unload(Window& window);
+  // The session ends (the system shuts down, the display is lost): every
+  // loaded window unloads, the newest first (an open dialog before its
+  // owner), whether or not it takes input now.
+  void unload_all_newest_first();
 
  private:
-  // A window's timers join at its creation and leave when it closes, and
-  // its input runs by the failure rule; a timer reports each setting.
+  // A window joins the list and its timers the schedule at its creation;
+  // its timers leave when it closes, and it leaves when it goes. Its input
+  // runs by the failure rule; a timer reports each setting.
   friend class Window;
   friend class Timer;
-  void add_timers(Window& window);
+  friend struct detail::TimerAccess;  // the headless platform's clock
+  int serve_due_timers_at(std::int64_t now, std::uint64_t tick_count);
+  void set_timer_floor(std::int64_t milliseconds);
+  void window_created(Window& window);
+  void window_destroyed(const Window& window);
   void timer_set(Timer& timer, TimerSetting what);
   void forget_timers(const Window& window);
   void tell_wake_up();
 
+  std::vector<Window*> windows_;
   std::unique_ptr<TimerSchedule> timers_;
   std::optional<std::int64_t> wake_told_;
   FailureSink failure_report_;

@@ -63,14 +63,13 @@ class Window {
 
   // Keyboard focus, by tab index among focusable controls.
   Control* focus() const { return focus_; }
-  void set_focus(Control* control);
 
   // Lifecycle. show(): load, then the window appears. exec(): load, then the
   // window appears modally over its owner and the call returns once it has
-  // been unloaded. unload(): the unload behaviour, then the window closes.
+  // been unloaded. A window closes through deliver_close() (the user), its
+  // own behaviours (unload() below), or the platform (the session's end).
   void show();
   void exec();
-  void unload();
   bool loaded() const { return state_ == State::shown; }
   bool closed() const { return state_ == State::closed; }
   // False while a modal dialog owned by this window is open, and once closed.
@@ -87,12 +86,21 @@ class Window {
   bool deliver_text(Control& control, std::string_view text);  // typed into a text field
   bool deliver_key(Key key);  // focus movement and activation of the focused control
   bool deliver_close();       // the title bar's close button
+  bool deliver_focus(Control& control);  // the system moved the focus to a control
 
   std::function<void()> on_load;
   std::function<void()> on_unload;
   std::function<void()> on_double_click;
 
+ protected:
+  // The unload behaviour, then the window closes; nothing when closed
+  // already. For a window's own behaviours (a dialog's OK button) and, through
+  // Platform, for the backends.
+  void unload();
+
  private:
+  friend class Platform;  // the session's end unloads every window
+  void set_focus(Control* control);
   enum class State : std::uint8_t { created, shown, closed };
   bool takes_input(const Control& control) const;
   // A user's click on a tick box or push button; other kinds take none.
