@@ -8,10 +8,12 @@
 #include <utility>
 
 #include "bound_functions.hpp"
+#include "kq/platform/geometry.hpp"
 #include "kq/platform/native.hpp"
 #include "kq/platform/win32/win32_platform.hpp"
 #include "kq/platform/window.hpp"
 #include "resource_ids.h"
+#include "title_metrics.hpp"
 #include "window_peer.hpp"
 
 namespace kq::platform::win32 {
@@ -160,6 +162,14 @@ Handle Win32Platform::foreground_window() { return handle_of(system_foreground_w
 void Win32Platform::set_window_pos(Handle window, Stacking insert_after, std::uint32_t flags) {
   HWND after = insert_after == Stacking::topmost ? HWND_TOPMOST : HWND_NOTOPMOST;
   system_set_window_pos(window_of(window), after, flags);
+}
+
+float Win32Platform::title_width(const Window& window, std::string_view caption) {
+  const auto& peer = static_cast<const Win32Peer&>(window.peer());
+  if (peer.hwnd() == nullptr) return 0;
+  const int dpi = peer.dpi().x;
+  const TitleMetrics metrics = title_metrics(peer.hwnd(), dpi, dpi_.x);
+  return pixels_to_twips(title_bar_width(metrics, caption_text_width(metrics, wide(caption))), dpi);
 }
 
 std::unique_ptr<Platform> open_win32_platform() { return std::make_unique<Win32Platform>(); }

@@ -3,7 +3,8 @@
 // invisible owner window that keeps the main window off the taskbar, runs the
 // message loops (the modal one with IsDialogMessage, so Tab walks the tab
 // stops), serves every window's timers from one system timer on that owner
-// window, and reaches the three name-bound system functions.
+// window, reaches the name-bound system functions, and measures the title
+// bar a caption needs.
 
 #include <windows.h>
 
@@ -31,6 +32,9 @@ class Win32Platform final : public Platform {
   void run_modal(Window& dialog, Window& owner) override;
   Handle foreground_window() override;
   void set_window_pos(Handle window, Stacking insert_after, std::uint32_t flags) override;
+  // In the caption font of the system at the window's DPI, with the window's
+  // own icon, caption buttons and frame (title_metrics.hpp).
+  float title_width(const Window& window, std::string_view caption) override;
 
   HINSTANCE instance() const { return instance_; }
   const wchar_t* window_class() const;

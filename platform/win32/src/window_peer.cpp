@@ -108,6 +108,10 @@ LRESULT Win32Peer::handle_message(UINT message, WPARAM wparam, LPARAM lparam) {
     case dpi_changed:
       change_dpi({LOWORD(wparam), HIWORD(wparam)}, *reinterpret_cast<const RECT*>(lparam));
       return 0;
+    case WM_SETTINGCHANGE:
+      // The user's text size: the caption font and the title bar's height.
+      if (wparam == SPI_SETNONCLIENTMETRICS) window_.deliver_title_metrics_changed();
+      break;
     case WM_COMMAND:
       if (lparam != 0)
         if (Control* control = widgets_.control_of(LOWORD(wparam))) command(*control, HIWORD(wparam));
@@ -254,6 +258,8 @@ void Win32Peer::change_dpi(Dpi now, const RECT& suggested) {
   // and kept out of the import table.
   MoveWindow(hwnd_, at.x, at.y, w, h, TRUE);
   InvalidateRect(hwnd_, nullptr, TRUE);
+  // The caption font and the title buttons are the new DPI's too.
+  window_.deliver_title_metrics_changed();
 }
 
 void Win32Peer::caption_changed(std::string_view caption) {
