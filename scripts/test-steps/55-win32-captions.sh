@@ -6,8 +6,9 @@
 # (tests/e2e/win32/i386.sh: natively, or under qemu-user's i386 emulation);
 # where neither works, the 64-bit build runs instead, after a "skip:" line.
 # One line per row; details and pictures land in build/e2e-win32-captions/.
-# KQ_UPDATE_DOCS=1 also refreshes the README's table and
-# docs/win32-captions-*.png; KQ_CAPTION_ROWS="96-150 ..." runs only those rows.
+# KQ_UPDATE_DOCS=1 also refreshes the README's table, docs/win32-captions-*.png
+# and the README's picture of the Windows program, docs/screenshot-win32.png;
+# KQ_CAPTION_ROWS="96-150 ..." runs only those rows.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 [ "$(uname -s)" = Linux ] || { echo "skip: all (not Linux)"; exit 0; }
@@ -53,4 +54,5 @@ if [ "${KQ_UPDATE_DOCS:-}" = 1 ]; then
     cp "$out/$row.png" "docs/win32-captions-$row.png"
   done
   bash tests/e2e/readme-table.sh win32-captions "$out/table.md"
+  cp "$out/screenshot.png" docs/screenshot-win32.png
 fi

@@ -9,8 +9,9 @@
 # matrix judges them (OCR, tests/e2e/lib.sh's read_title_whole).
 #
 # Writes OUT/ROW.txt ("key: value" lines and one "check NAME: pass|fail ..."
-# line per check) and OUT/ROW.png (the three title bars), and fails when a
-# check fails.
+# line per check) and OUT/ROW.png (the three title bars), and
+# OUT/screenshot.png (the main window, taller, with its About dialog, at 96
+# dpi and 100 %), and fails when a check fails.
 # Usage: captions.sh OUT UPTIME_SHIM [win32|win64]
 #   UPTIME_SHIM: tests/e2e/linux/uptime_shim.cpp built (preloaded into Wine's
 #   server, which keeps the Windows tick count, for the 999 days).
@@ -39,8 +40,8 @@ e2e_begin
 e2e_before_cleanup() { stop_wine_prefix; }
 # The virtual desktop takes the widest window (1061 px at 192 dpi and 225 %)
 # with room to spare.
-desktop_size=1400x300
-start_x 1500x400
+desktop_size=1400x500
+start_x 1500x600
 start_wine_prefix
 cp "$kq_exe" "$e2e_tmp/KQ-REZ-V1.exe"
 say "Wine prefix ($WINE_ARCH) on display $DISPLAY; runs $kq_exe"
@@ -71,8 +72,8 @@ logfont() {
   echo "$hex"
 }
 
-# settings DPI SIZE AUTOSTART: the metrics of a row and the program's
-# values, in one regedit import.
+# settings DPI SIZE AUTOSTART [LINE...]: the metrics of a row and the
+# program's values (more as .reg lines), in one regedit import.
 settings() {
   local dpi=$1 size=$2 autostart=$3 width="-"
   [ -z "${KQ_CAPTION_STORED_WIDTH:-}" ] || width="\"$KQ_CAPTION_STORED_WIDTH\""
@@ -91,6 +92,8 @@ REGEDIT4
 "MAIN_Width"=$width
 "AUTOSTART_TICKBOX"="$autostart"
 REG
+  shift 3
+  [ $# = 0 ] || printf '%s\n' "$@" >>"$e2e_tmp/settings.reg"
   timeout 60 wine regedit /S "$(timeout 30 winepath -w "$e2e_tmp/settings.reg")" >/dev/null 2>&1 ||
     fail "regedit did not take the settings"
 }
@@ -160,7 +163,7 @@ for row in $rows; do
   settings "$dpi" "$size" 1
   start_in_desktop '^KQ-DADEDED: [0-9]+d, '
   record "outer width" "$(outer_width) px"
-  record "twips at the row's dpi" "$(($(outer_width) * 1440 / dpi))"
+  record "twips at the row's dpi" "$((($(outer_width) * 1440 + dpi / 2) / dpi))"
   sleep 1.2 # a caption of the second after, drawn
   judge "$row" running
 
@@ -178,6 +181,27 @@ for row in $rows; do
   convert "$out/$row-running.png" "$out/$row-long.png" "$out/$row-disabled.png" -background '#3a6ea5' \
     -splice 0x6 -append -colors 64 "png8:$out/$row.png" 2>/dev/null || true
 done
+
+# --- The README's picture: both windows, at 96 dpi and 100 % ----------------------
+# A taller main window has a client area to double-click; the About dialog
+# goes below it.
+echo "== both windows, for the README"
+result="$out/screenshot.txt"
+: >"$result"
+server
+settings 96 100 1 '"MAIN_Height"="1500"' '"ABOUT_Top"="2700"'
+start_in_desktop '^KQ-DADEDED: [0-9]+d, '
+xdotool mousemove --window "$main" 100 40 click --repeat 2 --delay 80 1
+about=$(find_window 30 '^KQ-DADEDED - ABOUT$') || fail "a double-click opened no About dialog"
+sleep 1.2 # painted, and a caption of the second after
+read -r mx my mw _ < <(client_geometry "$main")
+read -r ax ay aw ah < <(client_geometry "$about")
+import -window root "$e2e_tmp/screen.png"
+left=$((mx < ax ? mx : ax)) right=$((mx + mw > ax + aw ? mx + mw : ax + aw))
+convert "$e2e_tmp/screen.png" -crop "$((right - left + 20))x$((ay + ah - my + 20))+$((left - 10))+$((my - 10))" +repage \
+  -colors 64 "png8:$out/screenshot.png"
+record caption "$(main_title)"
+say "both windows: $out/screenshot.png"
 
 record failures "$failures"
 ((failures == 0))
