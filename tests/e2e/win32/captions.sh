@@ -33,6 +33,12 @@ export WINE_ARCH=$build
 kq_exe=$(realpath "${KQ_EXE:-$root/build/$build/app/KQ-REZ-V1.exe}")
 [ -f "$kq_exe" ] || fail "no program at $kq_exe"
 [ -f "$shim" ] || fail "no uptime shim at $shim"
+# The prefix below runs only what WINE_ARCH runs: the 32-bit exe in a win32 one.
+machine_field=$(pe_machine "$kq_exe")
+case $build/$machine_field in
+  win32/014c | win64/8664) ;;
+  *) fail "$kq_exe is built for machine 0x$machine_field, not as the $build build" ;;
+esac
 rows=${KQ_CAPTION_ROWS:-96-100 96-150 96-225 144-100 144-150 144-225 192-100 192-150 192-225}
 
 e2e_logs=$out/logs
@@ -44,7 +50,7 @@ desktop_size=1400x500
 start_x 1500x600
 start_wine_prefix
 cp "$kq_exe" "$e2e_tmp/KQ-REZ-V1.exe"
-say "Wine prefix ($WINE_ARCH) on display $DISPLAY; runs $kq_exe"
+say "Wine prefix ($WINE_ARCH) on display $DISPLAY; runs $kq_exe (PE machine 0x$machine_field)"
 
 # --- The metrics ---------------------------------------------------------------
 # Windows 10's title bars: a 12-pixel caption font (Segoe UI, which Wine

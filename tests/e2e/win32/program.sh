@@ -52,9 +52,7 @@ say "exe size: $size bytes"
 if [ "$build" = win64 ] && [ -z "${KQ_EXE:-}" ]; then
   kq_exe=$(realpath "$root/build/win64/app/KQ-REZ-V1.exe")
 fi
-# The PE header's machine field: 14c for i386, 8664 for x86-64.
-pe_at=$(od -An -tu4 -j60 -N4 "$kq_exe" | tr -d ' ')
-machine_field=$(od -An -tx2 -j$((pe_at + 4)) -N2 "$kq_exe" | tr -d ' ')
+machine_field=$(pe_machine "$kq_exe")
 case $build/$machine_field in
   win32/014c | win64/8664) ;;
   *) fail "$kq_exe is built for machine 0x$machine_field, not as the $build build" ;;
