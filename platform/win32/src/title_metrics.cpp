@@ -49,8 +49,9 @@ TitleMetrics title_metrics(HWND window, int dpi, int system_dpi, MetricsSource s
   const int small_icon = metric(SM_CXSMICON, dpi, system_dpi, source);
   const bool system_menu = (style & WS_SYSMENU) != 0;
   if (system_menu && (ex_style & WS_EX_DLGMODALFRAME) == 0) metrics.icon = small_icon;
-  // Wine's frames and the classic ones leave a few pixels at each join;
-  // Windows 10's leave more, about half the small icon's width.
+  // Wine's frames and the classic ones leave a few pixels at each join,
+  // Windows 10's more; half the small icon covers both, and at 100 % text
+  // size the widest caption still fits in the design's width.
   metrics.gap = small_icon / 2;
   if (system_menu) {
     metrics.buttons = 1;  // close

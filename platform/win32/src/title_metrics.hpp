@@ -2,9 +2,9 @@
 // The room a window's title bar needs for a caption: the caption in the
 // system's caption font, with the small icon, the caption buttons the window
 // has and its frame, all at the window's DPI, which on Windows 8.1 and later
-// may differ from the system's (a window on a second monitor) and which the
-// user's text size does not change: that scales the caption font and the
-// title bar's height only.
+// may differ from the system's (a window on a second monitor). The user's
+// text size scales the caption font and the title bar's height, but not the
+// buttons, the icon or the window, so a larger one needs a wider window.
 
 #include <windows.h>
 
