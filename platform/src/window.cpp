@@ -162,6 +162,14 @@ bool Window::deliver_focus(Control& control) {
   return true;
 }
 
+bool Window::deliver_title_metrics_changed() {
+  if (!loaded()) return false;
+  platform_.run_behaviour([&] {
+    if (on_title_metrics_changed) on_title_metrics_changed();
+  });
+  return true;
+}
+
 bool Window::deliver_key(Key key) {
   if (!accepts_input()) return false;
   auto order = tab_order(controls_);

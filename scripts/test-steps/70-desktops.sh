@@ -52,9 +52,6 @@ if [ "${KQ_UPDATE_DOCS:-}" = 1 ]; then
     case $shot in *-title-*) continue ;; esac
     cp "$shot" "docs/desktop-$(basename "$shot")"
   done
-  awk -v table="$out/table.md" '
-    /<!-- desktop-matrix:start -->/ { print; while ((getline line < table) > 0) print line; skip = 1; next }
-    /<!-- desktop-matrix:end -->/ { skip = 0 }
-    !skip' README.md >"$out/README.md" && cp "$out/README.md" README.md
+  bash tests/e2e/readme-table.sh desktop-matrix "$out/table.md"
 fi
 ((failed == 0))

@@ -351,6 +351,46 @@ ocr_match() {
   }'
 }
 
+# ocr_title PICTURE [plain|high|sharp [RESIZE%]]: what OCR reads off the
+# picture of a title bar, on one line. "high" stretches mid-greys apart
+# first, for grey text on a grey title bar; "sharp" makes every pixel black
+# or white, for text drawn without smoothing on a coloured title bar (Wine's
+# own frames). Black round the frame (a shadow with nothing behind it) throws
+# the reader off, and the reader wants letters some 30 pixels high: RESIZE
+# (default 400) makes them so.
+ocr_title() {
+  local ocr_png="$e2e_tmp/title-ocr.png" levels=()
+  case ${2:-plain} in
+    high) levels=(-level 30%,70%) ;;
+    sharp) levels=(-threshold 40%) ;;
+  esac
+  convert "$1" -fuzz 8% -trim +repage -resize "${3:-400}%" -colorspace gray -normalize "${levels[@]}" "$ocr_png" ||
+    { echo ""; return; }
+  tesseract "$ocr_png" - --psm 7 2>/dev/null | tr -s ' \n' ' '
+}
+
+# read_title_whole READ CAPTION: a title bar read until it shows the caption
+# whole (ocr_whole): three pictures a second apart, each read in the
+# contrasts of ocr_title listed in CONTRASTS (default "plain high"), as OCR
+# misreads now and then; a title bar that cuts the caption cuts it every
+# time. READ is a command that, given a contrast, prints what OCR reads;
+# CAPTION a command that prints the caption shown, taken before and after
+# the picture, as a second may pass between. Sets title_seen (the last
+# reading) and title_caption; fails when never whole.
+read_title_whole() {
+  local before attempt contrast
+  for attempt in 1 2 3; do
+    for contrast in ${3:-plain high}; do
+      before=$($2)
+      title_seen=$($1 "$contrast")
+      title_caption=$($2)
+      if ocr_whole "$title_seen" "$before" || ocr_whole "$title_seen" "$title_caption"; then return 0; fi
+    done
+    sleep 1
+  done
+  return 1
+}
+
 # --- The Linux program's settings file ---------------------------------------
 
 # A settings folder of the run's own, and where PROGRAM keeps its values.
@@ -405,6 +445,13 @@ start_wine_prefix() {
   mkdir -p "$WINEPREFIX/drive_c/windows/Fonts"
   cp /usr/share/wine/fonts/*.ttf "$WINEPREFIX/drive_c/windows/Fonts/" 2>/dev/null || true
   wine_reg add 'HKCU\Software\Wine\Fonts\Replacements' /v Arial /t REG_SZ /d 'Liberation Sans' /f >/dev/null
+}
+
+# pe_machine EXE: the PE header's machine field, 014c for i386, 8664 for x86-64.
+pe_machine() {
+  local at
+  at=$(od -An -tu4 -j60 -N4 "$1" | tr -d ' ')
+  od -An -tx2 -j$((at + 4)) -N2 "$1" | tr -d ' '
 }
 
 # Ends the prefix's wineserver and everything running in it.

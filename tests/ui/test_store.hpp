@@ -16,6 +16,7 @@ class TestStore : public settings::Store {
  public:
   std::string read(std::string_view, std::string_view, std::string_view key,
                    std::int16_t fallback) override {
+    ++reads;
     auto found = values.find(std::string(key));
     return found != values.end() ? found->second : std::to_string(fallback);
   }
@@ -28,6 +29,7 @@ class TestStore : public settings::Store {
 
   std::map<std::string, std::string> values;
   std::set<std::string> failing;
+  int reads = 0;
 };
 
 }  // namespace kq::ui::test

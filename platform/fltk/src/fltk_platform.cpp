@@ -117,7 +117,7 @@ void FltkPlatform::set_window_pos(Handle window, Stacking insert_after, std::uin
 // The window manager's title font and buttons are its own, and no window
 // property tells their widths; the caption is measured in the nearest likely
 // font, with room for the buttons and the frame's sides.
-float FltkPlatform::title_width(std::string_view caption) {
+float FltkPlatform::title_width(const Window& /*window*/, std::string_view caption) {
   fl_font(FL_HELVETICA, static_cast<Fl_Fontsize>(points_to_pixels(title_points)));
   const double text = fl_width(caption.data(), static_cast<int>(caption.size()));
   const FrameExtents frame = design_frame(dpi_);

@@ -35,7 +35,7 @@ class FltkPlatform final : public linux_host::FacePlatform {
   void run_modal(Window& dialog, Window& owner) override;
   Handle foreground_window() override;
   void set_window_pos(Handle window, Stacking insert_after, std::uint32_t flags) override;
-  float title_width(std::string_view caption) override;
+  float title_width(const Window& window, std::string_view caption) override;
 
   // Services for the window peers.
   X11Extras& x11() { return x11_; }

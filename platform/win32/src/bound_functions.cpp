@@ -22,6 +22,9 @@ using TickCount64Function = ULONGLONG(WINAPI*)();
 using TickCountFunction = DWORD(WINAPI*)();
 using ForegroundWindowFunction = HWND(WINAPI*)();
 using SetWindowPosFunction = BOOL(WINAPI*)(HWND, HWND, int, int, int, int, UINT);
+using MetricForDpiFunction = int(WINAPI*)(int, UINT);
+using ParametersForDpiFunction = BOOL(WINAPI*)(UINT, UINT, void*, UINT, UINT);
+using AdjustForDpiFunction = BOOL(WINAPI*)(RECT*, DWORD, BOOL, DWORD, UINT);
 
 }  // namespace
 
@@ -41,6 +44,23 @@ HWND system_foreground_window() {
 void system_set_window_pos(HWND window, HWND insert_after, UINT flags) {
   static const auto set_window_pos = bind<SetWindowPosFunction>(L"user32.dll", "SetWindowPos");
   if (set_window_pos != nullptr) set_window_pos(window, insert_after, 0, 0, 0, 0, flags);
+}
+
+std::optional<int> system_metric_for_dpi(int index, UINT dpi) {
+  static const auto metric = bind<MetricForDpiFunction>(L"user32.dll", "GetSystemMetricsForDpi");
+  if (metric == nullptr) return std::nullopt;
+  return metric(index, dpi);
+}
+
+bool nonclient_metrics_for_dpi(NONCLIENTMETRICSW& metrics, UINT dpi) {
+  static const auto parameters = bind<ParametersForDpiFunction>(L"user32.dll", "SystemParametersInfoForDpi");
+  metrics.cbSize = sizeof metrics;
+  return parameters != nullptr && parameters(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0, dpi) != FALSE;
+}
+
+bool adjust_window_rect_for_dpi(RECT& rect, DWORD style, DWORD ex_style, UINT dpi) {
+  static const auto adjust = bind<AdjustForDpiFunction>(L"user32.dll", "AdjustWindowRectExForDpi");
+  return adjust != nullptr && adjust(&rect, style, FALSE, ex_style, dpi) != FALSE;
 }
 
 }  // namespace kq::platform::win32

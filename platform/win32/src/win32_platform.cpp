@@ -8,10 +8,12 @@
 #include <utility>
 
 #include "bound_functions.hpp"
+#include "kq/platform/geometry.hpp"
 #include "kq/platform/native.hpp"
 #include "kq/platform/win32/win32_platform.hpp"
 #include "kq/platform/window.hpp"
 #include "resource_ids.h"
+#include "title_metrics.hpp"
 #include "window_peer.hpp"
 
 namespace kq::platform::win32 {
@@ -102,17 +104,6 @@ void Win32Platform::run_modal(Window& dialog, Window&) {
   }
 }
 
-void Win32Platform::peer_destroyed(Win32Peer& peer) { std::erase(peers_, &peer); }
-
-void Win32Platform::end_session() {
-  std::vector<Win32Peer*> newest_first(peers_.rbegin(), peers_.rend());
-  for (Win32Peer* peer : newest_first) {
-    if (std::find(peers_.begin(), peers_.end(), peer) == peers_.end()) continue;  // gone meanwhile
-    Window& window = peer->window();
-    if (window.loaded()) run_behaviour([&] { window.unload(); });
-  }
-}
-
 std::int64_t Win32Platform::timer_clock() { return static_cast<std::int64_t>(system_tick_count()); }
 
 void Win32Platform::behaviour_failed(std::string_view what) { OutputDebugStringA(std::string(what).c_str()); }
@@ -160,6 +151,14 @@ Handle Win32Platform::foreground_window() { return handle_of(system_foreground_w
 void Win32Platform::set_window_pos(Handle window, Stacking insert_after, std::uint32_t flags) {
   HWND after = insert_after == Stacking::topmost ? HWND_TOPMOST : HWND_NOTOPMOST;
   system_set_window_pos(window_of(window), after, flags);
+}
+
+float Win32Platform::title_width(const Window& window, std::string_view caption) {
+  const auto& peer = static_cast<const Win32Peer&>(window.peer());
+  if (peer.hwnd() == nullptr) return 0;
+  const int dpi = peer.dpi().x;
+  const TitleMetrics metrics = title_metrics(peer.hwnd(), dpi, dpi_.x);
+  return pixels_to_twips(title_bar_width(metrics, caption_text_width(metrics, wide(caption))), dpi);
 }
 
 std::unique_ptr<Platform> open_win32_platform() { return std::make_unique<Win32Platform>(); }

@@ -3,7 +3,8 @@
 // invisible owner window that keeps the main window off the taskbar, runs the
 // message loops (the modal one with IsDialogMessage, so Tab walks the tab
 // stops), serves every window's timers from one system timer on that owner
-// window, and reaches the three name-bound system functions.
+// window, reaches the name-bound system functions, and measures the title
+// bar a caption needs.
 
 #include <windows.h>
 
@@ -31,6 +32,9 @@ class Win32Platform final : public Platform {
   void run_modal(Window& dialog, Window& owner) override;
   Handle foreground_window() override;
   void set_window_pos(Handle window, Stacking insert_after, std::uint32_t flags) override;
+  // In the caption font of the system at the window's DPI, with the window's
+  // own icon, caption buttons and frame (title_metrics.hpp).
+  float title_width(const Window& window, std::string_view caption) override;
 
   HINSTANCE instance() const { return instance_; }
   const wchar_t* window_class() const;
@@ -38,12 +42,10 @@ class Win32Platform final : public Platform {
   Dpi dpi() const { return dpi_; }
   HFONT default_font() const { return default_font_; }
 
-  void peer_created(Win32Peer& peer) { peers_.push_back(&peer); }
-  void peer_destroyed(Win32Peer& peer);
   // The session ends: the process may be ended as soon as the system's
   // message returns, so every shown window unloads now, the newest (a modal
   // dialog) first, whether or not its owner takes input.
-  void end_session();
+  void end_session() { unload_all_newest_first(); }
 
  private:
   // The timers run on the tick count (GetTickCount64).
@@ -69,7 +71,6 @@ class Win32Platform final : public Platform {
   bool waking_ = false;                 // serving a wake-up: re-armed once it is done
   std::optional<std::int64_t> armed_;
   std::int64_t period_ = 0;  // the system timer's delay in force, 0 when none
-  std::vector<Win32Peer*> peers_;  // creation order
 };
 
 }  // namespace kq::platform::win32

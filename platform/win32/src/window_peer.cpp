@@ -45,11 +45,9 @@ Win32Peer::Win32Peer(Win32Platform& platform, Window& window, Window* owner)
   SendMessageW(hwnd_, WM_SETICON, ICON_BIG, GetClassLongPtrW(hwnd_, GCLP_HICON));
   SendMessageW(hwnd_, WM_SETICON, ICON_SMALL, GetClassLongPtrW(hwnd_, GCLP_HICONSM));
   widgets_.create(hwnd_, platform.instance(), platform.default_font());
-  platform_.peer_created(*this);
 }
 
 Win32Peer::~Win32Peer() {
-  platform_.peer_destroyed(*this);
   if (hwnd_ != nullptr) {
     SetWindowLongPtrW(hwnd_, GWLP_USERDATA, 0);  // the shared window is going away: hear nothing more
     if (modal_owner_ != nullptr) EnableWindow(modal_owner_, TRUE);
@@ -108,6 +106,10 @@ LRESULT Win32Peer::handle_message(UINT message, WPARAM wparam, LPARAM lparam) {
     case dpi_changed:
       change_dpi({LOWORD(wparam), HIWORD(wparam)}, *reinterpret_cast<const RECT*>(lparam));
       return 0;
+    case WM_SETTINGCHANGE:
+      // The user's text size: the caption font and the title bar's height.
+      if (wparam == SPI_SETNONCLIENTMETRICS) window_.deliver_title_metrics_changed();
+      break;
     case WM_COMMAND:
       if (lparam != 0)
         if (Control* control = widgets_.control_of(LOWORD(wparam))) command(*control, HIWORD(wparam));
@@ -155,7 +157,7 @@ void Win32Peer::command(Control& control, int code) {
       if (code == BN_CLICKED || code == BN_DOUBLECLICKED) {
         window_.deliver_click(control);
       } else if (code == BN_SETFOCUS) {
-        window_.set_focus(&control);
+        window_.deliver_focus(control);
       }
       return;
     case ControlKind::label:
@@ -163,7 +165,7 @@ void Win32Peer::command(Control& control, int code) {
       return;
     case ControlKind::text_field:
       if (code == EN_SETFOCUS) {
-        window_.set_focus(&control);
+        window_.deliver_focus(control);
       } else if (code == EN_CHANGE && !widgets_.showing_text()) {
         window_.deliver_text(control, widgets_.typed_text(control));
       }
@@ -254,6 +256,8 @@ void Win32Peer::change_dpi(Dpi now, const RECT& suggested) {
   // and kept out of the import table.
   MoveWindow(hwnd_, at.x, at.y, w, h, TRUE);
   InvalidateRect(hwnd_, nullptr, TRUE);
+  // The caption font and the title buttons are the new DPI's too.
+  window_.deliver_title_metrics_changed();
 }
 
 void Win32Peer::caption_changed(std::string_view caption) {

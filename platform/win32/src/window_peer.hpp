@@ -34,6 +34,7 @@ class Win32Peer final : public WindowPeer {
 
   Window& window() const { return window_; }
   HWND hwnd() const { return hwnd_; }
+  Dpi dpi() const { return dpi_; }  // of the screen the window is on
   // The peer behind one of the program's top-level windows, or nullptr.
   static Win32Peer* of(HWND hwnd);
   static LRESULT CALLBACK window_procedure(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) noexcept;

@@ -164,7 +164,7 @@ grab_frame() {
 # the client area, in the picture's own pixels). CONTRAST "high" stretches
 # mid-greys apart first, for grey text on a grey title bar.
 title_text() {
-  local frame fy fh cy rows frame_png="$e2e_tmp/title-frame.png" ocr_png="$e2e_tmp/title-ocr.png" levels=()
+  local frame fy fh cy rows frame_png="$e2e_tmp/title-frame.png"
   frame=$(toplevel_of "$1")
   read -r _ fy _ fh < <(client_geometry "$frame")
   read -r _ cy _ _ < <(client_geometry "$1")
@@ -178,35 +178,22 @@ title_text() {
   grab_frame "$1" "$frame_png" || { echo ""; return; }
   rows=$(((cy - fy) * $(identify -format %h "$frame_png") / fh))
   convert "$frame_png" -crop "x$rows+0+0" +repage "$2" || { echo ""; return; }
-  [ "${3:-}" != high ] || levels=(-level 30%,70%)
-  # Black round the frame (a shadow with nothing behind it) throws the reader
-  # off; the reader wants letters some 30 pixels high.
-  convert "$2" -fuzz 8% -trim +repage -resize "$((400 * 96 / dpi))%" -colorspace gray -normalize "${levels[@]}" "$ocr_png"
-  tesseract "$ocr_png" - --psm 7 2>/dev/null | tr -s ' \n' ' '
+  ocr_title "$2" "${3:-plain}" $((400 * 96 / dpi))
 }
 
 # judge_title NAME CAPTION_COMMAND: the title bar read until it shows the
-# caption whole (three pictures a second apart, each read plain and with
-# high contrast, as OCR misreads now and then; a window manager that cuts the
-# caption cuts it every time); records what was read and checks NAME. The
-# caption is taken before and after the picture, as a second may pass between.
+# caption whole (read_title_whole); records what was read and checks NAME.
 judge_title() {
-  local name=$1 before after seen attempt contrast whole=
-  for attempt in 1 2 3; do
-    for contrast in plain high; do
-      before=$($2)
-      seen=$(title_text "$main" "$out/$desktop-title-$name.png" "$contrast")
-      after=$($2)
-      if ocr_whole "$seen" "$before" || ocr_whole "$seen" "$after"; then whole=1; break 2; fi
-    done
-    sleep 1
-  done
-  record "title bar reads ($name)" "$seen"
-  record "caption ($name)" "$after"
+  local name=$1
+  read_main_title() { title_text "$main" "$out/$desktop-title-$name.png" "$1"; }
+  local whole=
+  read_title_whole read_main_title "$2" && whole=1
+  record "title bar reads ($name)" "$title_seen"
+  record "caption ($name)" "$title_caption"
   if [ -n "$whole" ]; then
-    check "caption-$name" pass "whole: $after"
+    check "caption-$name" pass "whole: $title_caption"
   else
-    check "caption-$name" fail "cut: read '$seen' for '$after'"
+    check "caption-$name" fail "cut: read '$title_seen' for '$title_caption'"
   fi
 }
 main_title() { title_of "$main"; }

@@ -9,7 +9,8 @@
 #   32-bit one cannot run. The file checks are always the 32-bit exe's.
 # Wine's 32-bit half must run here: scripts/test-steps/50-win32-e2e.sh starts
 # this through tests/e2e/win32/i386.sh. KQ_EXE runs another build of the
-# program instead; KQ_UPDATE_DOCS=1 also refreshes the README's screenshot.
+# program instead. (The README's picture of the Windows program comes from
+# tests/e2e/win32/captions.sh, where Wine draws the frames itself.)
 set -euo pipefail
 cd "$(dirname "$0")/../../.."
 root=$PWD
@@ -51,9 +52,7 @@ say "exe size: $size bytes"
 if [ "$build" = win64 ] && [ -z "${KQ_EXE:-}" ]; then
   kq_exe=$(realpath "$root/build/win64/app/KQ-REZ-V1.exe")
 fi
-# The PE header's machine field: 14c for i386, 8664 for x86-64.
-pe_at=$(od -An -tu4 -j60 -N4 "$kq_exe" | tr -d ' ')
-machine_field=$(od -An -tx2 -j$((pe_at + 4)) -N2 "$kq_exe" | tr -d ' ')
+machine_field=$(pe_machine "$kq_exe")
 case $build/$machine_field in
   win32/014c | win64/8664) ;;
   *) fail "$kq_exe is built for machine 0x$machine_field, not as the $build build" ;;
@@ -139,7 +138,6 @@ read -r about_x about_y <<<"$(position_of "$about")"
 x0=$((main_x - 10)) y0=$((main_y - 30))
 convert "$artefacts/screen.png" -crop "$((about_x + 586 - x0))x$((about_y + 146 - y0))+$x0+$y0" +repage \
   -colors 64 "$artefacts/screenshot.png"
-[ "${KQ_UPDATE_DOCS:-}" = 1 ] && cp "$artefacts/screenshot.png" "$root/docs/screenshot-win32.png"
 
 # The keyboard: Escape does not close the dialog; from OK, the first Tab
 # reaches AutoStart (tab index 7) and Space switches it.

@@ -202,7 +202,7 @@ TEST_F(UiTest, UnloadWritesTheOtherKeysWhenOneFails) {
 // title metrics are the design's, keeps 4410.
 class TitleRoomSim : public ProgramSim {
  public:
-  float title_width(std::string_view caption) override {
+  float title_width(const platform::Window& /*window*/, std::string_view caption) override {
     asked.emplace_back(caption);
     return caption.find("DISABLED") != std::string_view::npos ? disabled : running;
   }
@@ -249,6 +249,48 @@ INSTANTIATE_TEST_SUITE_P(
                       TitleRoom{5040, 4965, "4410", 4410},      // a stored width is the user's
                       TitleRoom{5040, 4965, "3000.5", 3000.5F},
                       TitleRoom{5040, 4965, "wide", 5040}));    // unreadable: the default
+
+// The title's metrics change while the program runs (a larger text size, a
+// screen of another DPI): a width chosen to fit the title is chosen again,
+// wider or narrower but never below the design's; a stored one stays. The
+// settings are not read again.
+struct Refit {
+  const char* stored;  // MAIN_Width, or nullptr
+  float disabled_after;
+  float width_after;
+};
+
+std::ostream& operator<<(std::ostream& out, const Refit& refit) {
+  return out << "stored " << (refit.stored ? refit.stored : "none") << ", then " << refit.disabled_after;
+}
+
+class TitleMetricsChange : public ::testing::TestWithParam<Refit> {};
+
+TEST_P(TitleMetricsChange, RefitsOnlyAWidthThatWasNotStored) {
+  const Refit& refit = GetParam();
+  TitleRoomSim sim;
+  sim.disabled = 5040;
+  sim.running = 4965;
+  TestStore store;
+  if (refit.stored != nullptr) store.values["MAIN_Width"] = refit.stored;
+  MainWindow main{sim, store};
+  EXPECT_FALSE(main.deliver_title_metrics_changed()) << "taken before the load";
+  main.show();
+  const auto reads = store.reads;
+  sim.disabled = refit.disabled_after;
+  EXPECT_TRUE(main.deliver_title_metrics_changed());
+  EXPECT_EQ(main.width(), refit.width_after);
+  EXPECT_EQ(store.reads, reads);
+  EXPECT_FALSE(store.values.contains("MAIN_Width") && refit.stored == nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Refits, TitleMetricsChange,
+    ::testing::Values(Refit{nullptr, 7000, 7000},   // the text grew
+                      Refit{nullptr, 3000, 4965},   // it shrank: the running caption is now the wider
+                      Refit{nullptr, 0, 4965},
+                      Refit{"5000", 7000, 5000},    // the user's width
+                      Refit{"wide", 7000, 7000}));  // unreadable reads as not stored
 
 }  // namespace
 }  // namespace kq::ui::test

@@ -47,6 +47,7 @@ MainWindow::MainWindow(platform::Platform& platform, settings::Store& store)
   on_load = [this] { load(); };
   on_unload = [this] { unload_settings(); };
   on_double_click = [this] { open_about(); };
+  on_title_metrics_changed = [this] { fit_title(); };
   bind_cells();
   bind_timers();
 }
@@ -81,7 +82,12 @@ void MainWindow::load() {
   // Each value is applied as soon as it is read.
   set_left(settings_.read_placement(settings::MAIN_Left));
   set_top(settings_.read_placement(settings::MAIN_Top));
-  set_width(settings_.read_placement(width_key()));
+  const settings::Key width = width_key();
+  const float stored_width = settings_.read_placement(width);
+  // A missing width reads as the one that fits the title; the store cannot
+  // tell it from the same number stored.
+  width_fits_title_ = stored_width == width.fallback;
+  set_width(stored_width);
   set_height(settings_.read_placement(settings::MAIN_Height));
   always_on_top_box_.set_value(stored_option(settings_, settings::AlwaysOnTop_TICKBOX));
   autostart_box_.set_value(stored_option(settings_, settings::AUTOSTART_TICKBOX));
@@ -97,11 +103,18 @@ void MainWindow::load() {
 // is honoured as it is.
 settings::Key MainWindow::width_key() {
   auto& system = platform();
-  const float needed = std::max(system.title_width(disabled_caption),
-                                system.title_width(engine::widest_running_caption()));
+  const float needed = std::max(system.title_width(*this, disabled_caption),
+                                system.title_width(*this, engine::widest_running_caption()));
   const float widest = std::numeric_limits<std::int16_t>::max();
   const float fallback = std::clamp(std::ceil(needed), float{settings::MAIN_Width.fallback}, widest);
   return {settings::MAIN_Width.name, static_cast<std::int16_t>(fallback)};
+}
+
+// The user made the title font larger or smaller, or the window went to a
+// screen of another DPI: a width that was chosen to fit the title is chosen
+// again. A stored width stays the user's.
+void MainWindow::fit_title() {
+  if (width_fits_title_) set_width(width_key().fallback);
 }
 
 void MainWindow::start_up_schedule() {

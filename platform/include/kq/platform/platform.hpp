@@ -122,10 +122,11 @@ class Platform {
   // SetWindowPos(window, insert_after, 0, 0, 0, 0, flags); the result is ignored.
   virtual void set_window_pos(Handle window, Stacking insert_after, std::uint32_t flags) = 0;
 
-  // The outer width, in twips, a window needs for the desktop to draw
-  // `caption` whole in its title bar; 0 where a design's own width fits (the
-  // desktop's title metrics are the design's).
-  virtual float title_width(std::string_view /*caption*/) { return 0; }
+  // The outer width, in twips, `window` needs for the desktop to draw
+  // `caption` whole in its title bar, at the window's DPI and with the title
+  // buttons it has; 0 where a design's own width fits (the desktop's title
+  // metrics are the design's).
+  virtual float title_width(const Window& /*window*/, std::string_view /*caption*/) { return 0; }
 
  protected:
   explicit Platform(TimerPolicy policy);

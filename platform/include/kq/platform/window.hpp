@@ -87,10 +87,16 @@ class Window {
   bool deliver_key(Key key);  // focus movement and activation of the focused control
   bool deliver_close();       // the title bar's close button
   bool deliver_focus(Control& control);  // the system moved the focus to a control
+  // Not input: the system's title metrics (its caption font, its DPI for the
+  // window) changed under a shown window, also while a dialog it owns is
+  // open. Runs on_title_metrics_changed; false before the load and once
+  // closed.
+  bool deliver_title_metrics_changed();
 
   std::function<void()> on_load;
   std::function<void()> on_unload;
   std::function<void()> on_double_click;
+  std::function<void()> on_title_metrics_changed;
 
  protected:
   // The unload behaviour, then the window closes; nothing when closed

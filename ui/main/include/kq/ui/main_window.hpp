@@ -39,6 +39,7 @@ class MainWindow : public platform::Window, public OptionSwitches {
  private:
   void load();
   settings::Key width_key();
+  void fit_title();
   void unload_settings();
   void open_about();
   void start_up_schedule();
@@ -66,6 +67,7 @@ class MainWindow : public platform::Window, public OptionSwitches {
   std::array<CellText, engine::cell_count> cell_texts_;
   std::string composed_caption_;  // reused by every display tick
   settings::Settings settings_;
+  bool width_fits_title_ = false;  // no width stored: it follows the title's metrics
 
   // Taken once, when the window is built.
   platform::TickBox& always_on_top_box_;

@@ -19,9 +19,12 @@
 // nested loop; every window's timers served from one system timer, together
 // once a second just after the tick count passes each whole second; the end
 // of the session unloads every window, so the settings are written; a
-// minimise by the window manager undone at once; the tick count
-// (GetTickCount64, else GetTickCount), the foreground window and
-// SetWindowPos bound by name when first called.
+// minimise by the window manager undone at once; the outer width a caption
+// needs in the system's caption font at the window's DPI, with the window's
+// icon, caption buttons and frame, and a change of those (the user's text
+// size, another DPI) told to the window; the tick count (GetTickCount64,
+// else GetTickCount), the foreground window, SetWindowPos and the ...ForDpi
+// metrics bound by name when first called.
 //
 // Lacks: visible text fields are plain edits without the keyboard niceties
 // of a dialog box (nothing in the program shows one).
