@@ -104,7 +104,7 @@ class Big {
 
   int bit_length() const {
     if (size_ == 0) return 0;
-    return 32 * (size_ - 1) + std::bit_width(limbs_[index(size_ - 1)]);
+    return 32 * (size_ - 1) + static_cast<int>(std::bit_width(limbs_[index(size_ - 1)]));  // at most 32
   }
 
   friend int compare(const Big& a, const Big& b) {
@@ -174,7 +174,7 @@ FifteenDigits fifteen_digits(double magnitude) {
   }
   // 2^p <= magnitude < 2^(p+1); p * log10(2), floored, is the decimal
   // exponent or one below it (78913 / 2^18 is just under log10(2)).
-  const int p = std::bit_width(mantissa) - 1 + q;
+  const int p = static_cast<int>(std::bit_width(mantissa)) - 1 + q;  // a width of at most 64 bits
   int exponent = (p * 78913) >> 18;
   for (;;) {
     // digits = magnitude * 10^k with k = 14 - exponent, as numerator / denominator.

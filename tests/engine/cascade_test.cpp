@@ -270,7 +270,7 @@ INSTANTIATE_TEST_SUITE_P(
                            {Cell::YEARS_TB, Cell::MONTHS_TB, Cell::WEEKS_TB, Cell::DAYS_TB,
                             Cell::HOURS_TB, Cell::MINS_TB, Cell::SECS_TB,
                             Cell::DAYS_MIRROR_TB}}),
-    [](const testing::TestParamInfo<CaptureFailureCase>& info) { return info.param.name; });
+    [](const testing::TestParamInfo<CaptureFailureCase>& test) { return test.param.name; });
 
 TEST_F(Cascade, WholeDaysBeyondTheRegisterWriteTheTextsFirst) {
   sheet.set_text(Cell::TOTAL_MIL_DAY, "0.001");
@@ -334,7 +334,7 @@ INSTANTIATE_TEST_SUITE_P(
         LaterStageFailureCase{"HoursBeyondDoubleRange", Cell::HOURS_TB,
                               "1.7976931348623157e308", hour_stage, Stage::hour,
                               {Cell::HOURS_LEFT_TB}, Register::HOURS_WHOLE}),
-    [](const testing::TestParamInfo<LaterStageFailureCase>& info) { return info.param.name; });
+    [](const testing::TestParamInfo<LaterStageFailureCase>& test) { return test.param.name; });
 
 TEST_F(Cascade, NextStageReadsWhatADriverSetBetweenRuns) {
   ASSERT_EQ(round(93784000), "KQ-DADEDED: 1d, 2h, 3m, 4s");

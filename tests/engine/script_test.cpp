@@ -101,7 +101,7 @@ INSTANTIATE_TEST_SUITE_P(
         ScriptCase{"StageWithTrailingSpace", "display \n", "", 2},
         ScriptCase{"NewWithArgument", "new x\n", "", 2},
         ScriptCase{"CaptionWithArgument", "caption x\n", "", 2}),
-    [](const testing::TestParamInfo<ScriptCase>& info) { return info.param.name; });
+    [](const testing::TestParamInfo<ScriptCase>& test) { return test.param.name; });
 
 TEST(Script, BadLineIsNamedByNumber) {
   std::istringstream in("# one\n\nget HOURS_24_TB\nfrobnicate now\n");

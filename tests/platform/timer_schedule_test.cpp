@@ -28,6 +28,12 @@ class FakePlatform final : public headless::HeadlessPlatform {
   using Platform::first_ticks_pending;
   int wake_calls = 0;
 
+  // The clock in the timers' own terms; the headless clock never reads below 0.
+  std::int64_t clock() const { return static_cast<std::int64_t>(now()); }
+  void set_clock(std::int64_t milliseconds) { set_now(static_cast<std::uint64_t>(milliseconds)); }
+  // One wake-up of the loop at `milliseconds`.
+  int serve(std::int64_t milliseconds) { return serve_at(static_cast<std::uint64_t>(milliseconds)); }
+
  private:
   void wake_at(std::optional<std::int64_t> due) override {
     EXPECT_NE(due, wake()) << "told again what it was told last";
@@ -35,9 +41,6 @@ class FakePlatform final : public headless::HeadlessPlatform {
     ++wake_calls;
   }
 };
-
-// The clock as the timers read it.
-std::int64_t now_of(const FakePlatform& platform) { return static_cast<std::int64_t>(platform.now()); }
 
 ControlDesign timer_design(std::string_view name) {
   ControlDesign design{};
@@ -59,7 +62,7 @@ const char* const stages[] = {"CAPTURE", "DAY", "DISPLAY"};
 class WholeSeconds : public ::testing::Test {
  protected:
   WholeSeconds() {
-    platform.set_now(5300);
+    platform.set_clock(5300);
     main = std::make_unique<Window>(platform, main_design);
     for (const auto& control : main->controls()) watch(static_cast<Timer&>(*control));
   }
@@ -81,9 +84,9 @@ class WholeSeconds : public ::testing::Test {
     int wake_ups = 0;
     while (auto due = platform.wake()) {
       if (*due > end) break;
-      if (platform.serve_at(std::max(now_of(platform), *due)) > 0) ++wake_ups;
+      if (platform.serve(std::max(platform.clock(), *due)) > 0) ++wake_ups;
     }
-    platform.set_now(std::max(now_of(platform), end));
+    platform.set_clock(std::max(platform.clock(), end));
     return wake_ups;
   }
   std::vector<std::string> take() { return std::exchange(ticks, {}); }
@@ -123,7 +126,7 @@ TEST_F(WholeSeconds, TheKeeperRidesTheSameWakeUpsAndNeverComesEarly) {
   };
   for (Case c : {Case{10001, 11002}, Case{10002, 11002}, Case{10003, 12002}, Case{10999, 12002}}) {
     main->timer("KEEPER").set_enabled(false);
-    platform.set_now(c.on);
+    platform.set_clock(c.on);
     main->timer("KEEPER").set_enabled(true);
     EXPECT_EQ(platform.wake(), c.first) << c.on;
     run_until(c.first);
@@ -151,7 +154,7 @@ TEST_F(WholeSeconds, SwitchedOnBetweenTwoSecondsInAnyOrderTheyTickTogetherInDesi
   take();
   // The AutoStart switch's order, spread over a millisecond boundary.
   for (const char* name : {"DAY", "DISPLAY"}) start(name, 1);
-  platform.set_now(7401);
+  platform.set_clock(7401);
   start("CAPTURE", 1);
   EXPECT_EQ(run_until(7999), 1);
   EXPECT_THAT(take(), ElementsAre("CAPTURE@7416", "DAY@7416", "DISPLAY@7416"));
@@ -197,7 +200,7 @@ TEST_F(WholeSeconds, StoppedIdleAndRemovedTimersAreNotArmed) {
   platform.unload_window(*main);
   main->timer("DISPLAY").set_interval(1);  // a closed window's timer set again
   EXPECT_FALSE(platform.wake().has_value());
-  EXPECT_EQ(platform.serve_at(99'000), 0);
+  EXPECT_EQ(platform.serve(99'000), 0);
 }
 
 TEST_F(WholeSeconds, AFailingTickEndsOnlyItself) {
@@ -212,9 +215,9 @@ TEST_F(WholeSeconds, AfterASuspendEachTimerTicksOnceAtOnceThenBackOnTheSecond) {
   start_stages();
   run_until(8002);
   take();
-  platform.set_now(500'123);  // the machine slept: the boot clock moved on
-  EXPECT_LT(*platform.wake(), now_of(platform));
-  EXPECT_EQ(platform.serve_at(now_of(platform)), 4);
+  platform.set_clock(500'123);  // the machine slept: the boot clock moved on
+  EXPECT_LT(*platform.wake(), platform.clock());
+  EXPECT_EQ(platform.serve(platform.clock()), 4);
   EXPECT_THAT(take(), ElementsAre("KEEPER@500123", "CAPTURE@500123", "DAY@500123", "DISPLAY@500123"));
   EXPECT_EQ(platform.wake(), 501'002);
 }
@@ -226,13 +229,13 @@ TEST_F(WholeSeconds, AFirstTickIsPendingFromTheSwitchUntilItHasTicked) {
   EXPECT_FALSE(platform.first_ticks_pending(*main)) << "nothing running";
   start("KEEPER", 1000);
   EXPECT_FALSE(platform.first_ticks_pending(*main)) << "a timer of a second or more keeps the seconds' rhythm";
-  platform.set_now(5984);  // the quick first tick falls on a whole second and waits past it
+  platform.set_clock(5984);  // the quick first tick falls on a whole second and waits past it
   start_stages();
   EXPECT_TRUE(platform.first_ticks_pending(*main));
   EXPECT_FALSE(platform.first_ticks_pending(dialog)) << "another window's timers";
-  EXPECT_EQ(platform.serve_at(6000), 0);
+  EXPECT_EQ(platform.serve(6000), 0);
   EXPECT_TRUE(platform.first_ticks_pending(*main));
-  EXPECT_EQ(platform.serve_at(6001), 3);
+  EXPECT_EQ(platform.serve(6001), 3);
   EXPECT_FALSE(platform.first_ticks_pending(*main));
   // A running timer set again keeps its rhythm: no new first tick.
   main->timer("DISPLAY").set_enabled(true);
@@ -252,15 +255,15 @@ TEST_F(WholeSeconds, AClockReadingTheWholeSecondIsNeverServed) {
   take();
   // A wake-up a little early, or a coarse clock that has not stepped yet:
   // nothing due is served at the whole second itself, however it got due.
-  EXPECT_EQ(platform.serve_at(6000), 0);
+  EXPECT_EQ(platform.serve(6000), 0);
   EXPECT_EQ(platform.wake(), 6002);
-  EXPECT_EQ(platform.serve_at(6001), 3);  // one millisecond early is gathered
+  EXPECT_EQ(platform.serve(6001), 3);  // one millisecond early is gathered
   EXPECT_THAT(take(), ElementsAre("CAPTURE@6001", "DAY@6001", "DISPLAY@6001"));
   // Switched on again 16 ms before a second: the first tick falls on it.
   for (const char* name : stages) main->timer(name).set_enabled(false);
-  platform.set_now(6984);
+  platform.set_clock(6984);
   for (const char* name : stages) main->timer(name).set_enabled(true);
-  EXPECT_EQ(platform.serve_at(7000), 0);
+  EXPECT_EQ(platform.serve(7000), 0);
   EXPECT_EQ(run_until(7001), 1);
   EXPECT_THAT(take(), ElementsAre("CAPTURE@7001", "DAY@7001", "DISPLAY@7001"));
 }
@@ -279,9 +282,9 @@ TEST_F(WholeSeconds, ACoarseClockWaitsOneStepPastTheSecond) {
                  Case{"fine", 1.0, 5300}, Case{"ten", 10.0, 5990}}) {
     SCOPED_TRACE(c.name);
     FakePlatform coarse;
-    auto reading = [&](std::int64_t step) { return static_cast<std::int64_t>(std::floor(step * c.step)); };
+    auto reading = [&](std::int64_t step) { return static_cast<std::int64_t>(std::floor(static_cast<double>(step) * c.step)); };
     std::int64_t step = static_cast<std::int64_t>(std::ceil(static_cast<double>(c.switched_on) / c.step));
-    coarse.set_now(reading(step));
+    coarse.set_clock(reading(step));
     Window window(coarse, main_design);
     std::vector<std::int64_t> captures;
     window.timer("CAPTURE").on_tick = [&](Tick tick) { captures.push_back(static_cast<std::int64_t>(tick.count)); };
@@ -293,9 +296,9 @@ TEST_F(WholeSeconds, ACoarseClockWaitsOneStepPastTheSecond) {
     window.timer("KEEPER").set_interval(1000);
     window.timer("KEEPER").set_enabled(true);
     for (; reading(step) < 65'000; ++step) {
-      coarse.set_now(reading(step));
+      coarse.set_clock(reading(step));
       auto due = coarse.wake();
-      if (due && *due <= now_of(coarse) && coarse.serve_at(now_of(coarse)) > 0) ++bursts;
+      if (due && *due <= coarse.clock() && coarse.serve(coarse.clock()) > 0) ++bursts;
     }
     ASSERT_FALSE(captures.empty());
     EXPECT_LE(captures.front() - c.switched_on, 16 + static_cast<std::int64_t>(std::ceil(c.step)) + 1);
@@ -313,7 +316,7 @@ TEST_F(WholeSeconds, ACoarseClockWaitsOneStepPastTheSecond) {
 TEST_F(WholeSeconds, EveryTickOfAWakeUpIsHandedItsOneClockReading) {
   start_stages();
   main->timer("CAPTURE").on_tick = [this](Tick tick) {
-    platform.set_now(platform.now() + 5);  // time passes during the tick
+    platform.set_clock(platform.clock() + 5);  // time passes during the tick
     ticks.push_back("CAPTURE@" + std::to_string(tick.count));
   };
   run_until(5316);

@@ -16,7 +16,6 @@
 namespace kq::soak {
 namespace {
 
-constexpr std::uint64_t day = 86400000;
 constexpr std::uint64_t wrap_point = std::uint64_t{1} << 32;
 
 struct SoakRun {
@@ -85,6 +84,7 @@ void soak_and_report(const char* name, const SoakRun& run) {
 }
 
 #ifndef KQ_SOAK_LONG
+constexpr std::uint64_t day = 86400000;
 
 // The caption model itself, on the counts the cascade is known to show.
 TEST(UptimeModel, ExactBoundariesFollowTheWholePartStep) {

@@ -141,9 +141,9 @@ INSTANTIATE_TEST_SUITE_P(
                   {about_controls::AlwaysOnTop_TICKBOX, about_controls::AlwaysOnTop_TICKBOX},
                   "AlwaysOnTop_TICKBOX", {"always on top off", "always on top on"}},
         ClickCase{"OK", {about_controls::OK_BUTTON}, "", {"write ABOUT_Left 1000", "write ABOUT_Top 1000"}}),
-    [](const auto& info) {
+    [](const auto& test) {
       std::string name;
-      for (const char c : std::string(info.param.what)) {
+      for (const char c : std::string(test.param.what)) {
         name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
       }
       return name;

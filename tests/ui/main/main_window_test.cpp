@@ -63,7 +63,7 @@ INSTANTIATE_TEST_SUITE_P(
         KeeperCase{"none",
                    {"GetForegroundWindow -> none", "GetForegroundWindow -> none",
                     "SetWindowPos none NOTOPMOST 19", "SetWindowPos main TOPMOST 19"}}),
-    [](const auto& info) { return std::string(info.param.front); });
+    [](const auto& test) { return std::string(test.param.front); });
 
 TEST_F(UiTest, KeeperMakesMainTopmostAndDemotesTheOther) {
   main.show();
