@@ -1,8 +1,8 @@
-#include "bound_functions.hpp"
+#include "kq/platform/win32/detail/bound_functions.hpp"
 
 #include <cstring>
 
-namespace kq::platform::win32 {
+namespace kq::platform::win32::detail {
 
 namespace {
 
@@ -43,4 +43,4 @@ void system_set_window_pos(HWND window, HWND insert_after, UINT flags) {
   if (set_window_pos != nullptr) set_window_pos(window, insert_after, 0, 0, 0, 0, flags);
 }
 
-}  // namespace kq::platform::win32
+}  // namespace kq::platform::win32::detail
