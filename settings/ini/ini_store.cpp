@@ -10,14 +10,20 @@
 #include <utility>
 #include <vector>
 
-#include "file_io.hpp"
-#include "kq/process/stop_requests.hpp"
+#include "kq/settings/files/atomic_write.hpp"
+#include "kq/settings/files/folder_lock.hpp"
+#include "kq/settings/files/folders.hpp"
+#include "kq/settings/files/program_name.hpp"
+#include "kq/settings/ini/detail/ini_store.hpp"
 #include "kq/settings/ini/document.hpp"
 #include "kq/settings/ini/escape.hpp"
 #include "kq/settings/section_name.hpp"
 
 namespace kq::settings::ini {
 namespace {
+
+using namespace files;
+using detail::max_file_size;
 
 const std::string file_name = "settings.ini";
 
@@ -48,7 +54,7 @@ void say_to(const std::function<void(std::string_view)>& report, std::string_vie
 }
 
 std::string section_of(const std::function<std::string()>& program_name) {
-  return program_name ? name_without_extension(program_name()) : started_section();
+  return program_name ? name_without_extension(program_name()) : files::started_section();
 }
 
 }  // namespace
@@ -121,14 +127,14 @@ class IniStore::LostSaves {
   std::function<std::string()> program_name_;
 };
 
-IniStore::IniStore(IniOptions options)
+IniStore::IniStore(IniOptions options) : IniStore(std::move(options), detail::IniTestHooks{}) {}
+
+IniStore::IniStore(IniOptions options, detail::IniTestHooks hooks)
     : options_(std::move(options)),
-      patience_(std::make_unique<LockPatience>(
-          options_.lock_patience,
-          options_.clock ? options_.clock : [] { return std::chrono::steady_clock::now(); },
-          options_.pause ? options_.pause : pause_unless_signalled,
-          options_.stop_requests ? options_.stop_requests : process::stop_requests)),
-      lost_(std::make_unique<LostSaves>(options_.report, options_.program_name)) {}
+      hooks_(std::make_unique<const detail::IniTestHooks>(std::move(hooks))),
+      patience_(std::make_unique<LockPatience>(hooks_->lock_patience, hooks_->clock, hooks_->pause,
+                                               hooks_->stop_requests)),
+      lost_(std::make_unique<LostSaves>(hooks_->report, options_.program_name)) {}
 
 IniStore::~IniStore() = default;
 IniStore::IniStore(IniStore&&) noexcept = default;
@@ -163,7 +169,7 @@ std::optional<std::filesystem::path> IniStore::file_path(std::string_view app) c
   return *folder / file_name;
 }
 
-void IniStore::say(const std::string& line) const { say_to(options_.report, line); }
+void IniStore::say(const std::string& line) const { say_to(hooks_->report, line); }
 
 void IniStore::say_refused(const std::filesystem::path& folder, const std::string& reason) {
   if (refusal_said_ == folder) return;
@@ -181,8 +187,8 @@ std::string IniStore::read(std::string_view app, std::string_view section, std::
       try {
         // Where a write would land, so a value read is the value written.
         const Target target = file_target(opened.folder, file_name);
-        if (!swept_) swept_ = remove_stale_temporaries_if_unlocked(target, options_.step_hook);
-        const FileContent content = read_file(target);
+        if (!swept_) swept_ = remove_stale_temporaries_if_unlocked(target, hooks_->step_hook);
+        const FileContent content = read_file(target, max_file_size);
         if (content.outcome == FileContent::Outcome::read) {
           if (auto value = find_value(content.bytes, section, key)) return std::move(*value);
         }
@@ -223,10 +229,10 @@ void IniStore::write_or_throw(std::string_view app, std::string_view section, st
     throw WriteError("cannot open the folder " + path->string() + ": " + opened.reason);
 
   const Target target = file_target(opened.folder, file_name);
-  const FolderLock lock(target.folder, *patience_, options_.step_hook);
+  const FolderLock lock(target.folder, *patience_, hooks_->step_hook);
   if (lock.held()) remove_stale_temporaries(target);
   const std::filesystem::path file = target.folder.path() / target.name;
-  FileContent old = read_file(target);
+  FileContent old = read_file(target, max_file_size);
   if (old.outcome == FileContent::Outcome::unreadable)
     throw WriteError("cannot read " + file.string() + ", so it is left as it is");
   Document document = Document::parse(std::move(old.bytes));
@@ -237,7 +243,7 @@ void IniStore::write_or_throw(std::string_view app, std::string_view section, st
   if (document.render().size() > max_file_size)
     throw WriteError(file.string() + " would grow beyond " + std::to_string(max_file_size) +
                      " bytes, more than is read back");
-  replace_atomically(target, document.render(), options_.step_hook);
+  replace_atomically(target, document.render(), hooks_->step_hook);
 }
 
 std::string IniStore::current_section() { return section_of(options_.program_name); }

@@ -8,11 +8,14 @@
 #include <optional>
 #include <vector>
 
+#include "kq/settings/registry/detail/wide_text.hpp"
 #include "kq/settings/section_name.hpp"
-#include "wide_text.hpp"
 
 namespace kq::settings::registry {
 namespace {
+
+using detail::from_wide;
+using detail::to_wide;
 
 std::wstring key_path(std::string_view app, std::string_view section) {
   return L"Software\\" + to_wide(app) + L"\\" + to_wide(section);

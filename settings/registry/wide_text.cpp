@@ -1,8 +1,8 @@
-#include "wide_text.hpp"
+#include "kq/settings/registry/detail/wide_text.hpp"
 
 #include <cstdint>
 
-namespace kq::settings::registry {
+namespace kq::settings::registry::detail {
 namespace {
 
 constexpr char32_t replacement = 0xFFFD;
@@ -85,4 +85,4 @@ std::string from_wide(std::wstring_view text) {
   return out;
 }
 
-}  // namespace kq::settings::registry
+}  // namespace kq::settings::registry::detail

@@ -1,11 +1,11 @@
-#include "kq/platform/term/face_line.hpp"
+#include "kq/platform/term/detail/face_line.hpp"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-namespace kq::platform::term {
+namespace kq::platform::term::detail {
 namespace {
 
 TEST(FaceLine, OutputKindFromTerminalAndTerm) {
@@ -76,4 +76,4 @@ TEST(FaceLine, OtherOutputGetsOneWholeLinePerCaption) {
 }
 
 }  // namespace
-}  // namespace kq::platform::term
+}  // namespace kq::platform::term::detail

@@ -1,7 +1,7 @@
 // The terminal face's hold on its terminal: what a lost output means, and
 // job control on a real pseudo-terminal, with a test "shell" that owns the
 // terminal's session and runs the face as a job of its own.
-#include "kq/platform/term/face_terminal.hpp"
+#include "kq/platform/term/detail/face_terminal.hpp"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -21,7 +21,7 @@
 #include <string>
 #include <thread>
 
-namespace kq::platform::term {
+namespace kq::platform::term::detail {
 namespace {
 
 using namespace std::chrono_literals;
@@ -252,4 +252,4 @@ TEST(FaceJobControl, InTheBackgroundTheTerminalIsLeftAloneUntilTheJobIsGivenIt) 
 }
 
 }  // namespace
-}  // namespace kq::platform::term
+}  // namespace kq::platform::term::detail

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <new>
 
+#include "kq/settings/ini/detail/ini_store.hpp"
 #include "kq/settings/ini/ini_store.hpp"
 #include "kq/settings/keys.hpp"
 #include "temp_folder.hpp"
@@ -58,6 +59,8 @@ void operator delete[](void* pointer, const std::nothrow_t&) noexcept { release(
 namespace kq::settings::ini {
 namespace {
 
+using detail::max_file_size;
+
 TEST(IniStoreMemory, TheLargestFileCostsAFewTimesItsSizeHoweverItIsCut) {
   const std::pair<const char*, std::string> files[] = {
       {"blank lines", std::string(max_file_size - 256, '\n')},
@@ -76,8 +79,9 @@ TEST(IniStoreMemory, TheLargestFileCostsAFewTimesItsSizeHoweverItIsCut) {
     IniOptions options;
     options.config_folder = temp.path();
     options.program_name = [] { return std::string("KQ-REZ-V1"); };
-    options.report = [](std::string_view) {};
-    IniStore ini(std::move(options));
+    detail::IniTestHooks hooks;
+    hooks.report = [](std::string_view) {};
+    IniStore ini(std::move(options), std::move(hooks));
     Settings settings(ini);
 
     const std::size_t before = live;

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "kq/platform/linux/stop_signals.hpp"
+#include "kq/settings/ini/detail/ini_store.hpp"
 #include "kq/settings/ini/ini_store.hpp"
 #include "kq/settings/keys.hpp"
 #include "temp_folder.hpp"
@@ -25,6 +26,8 @@
 namespace kq::settings::ini {
 namespace {
 
+using detail::max_file_size;
+using detail::WriteStep;
 using testing::as_user;
 using testing::file_text;
 using testing::other_uid;
@@ -34,12 +37,17 @@ using namespace std::chrono_literals;
 
 constexpr std::string_view section = "KQ-REZ-V1";
 
-IniOptions options_for(const std::filesystem::path& config, std::vector<std::string>& said) {
+IniOptions options_for(const std::filesystem::path& config) {
   IniOptions options;
   options.config_folder = config;
   options.program_name = [] { return std::string(section) + ".exe"; };
-  options.report = [&said](std::string_view line) { said.emplace_back(line); };
   return options;
+}
+
+detail::IniTestHooks hooks_for(std::vector<std::string>& said) {
+  detail::IniTestHooks hooks;
+  hooks.report = [&said](std::string_view line) { said.emplace_back(line); };
+  return hooks;
 }
 
 // Gives a file, folder or link to a user with the given mode (links have none).
@@ -120,7 +128,7 @@ TEST_F(SafetyTest, AConfigFolderSharedWithOtherUsersIsNeitherReadNorWritten) {
     plant();
     const std::string before = std::filesystem::exists(planted / "settings.ini") ? file_text(planted / "settings.ini") : "";
     const int outcome = as_user(victim_uid, [&] {
-      IniStore ini(options_for(shared, said));
+      IniStore ini(options_for(shared), hooks_for(said));
       Settings settings(ini);
       if (settings.read_placement(MAIN_Left) != 1000) return 1;  // nothing read from it
       for (const Key* key : {&MAIN_Left, &MAIN_Top}) {
@@ -175,10 +183,10 @@ TEST_F(SafetyTest, ALinkTheUserMadeLeadsTheWriteButNoLinkOfOthersAndNoLeftoverOf
   give(drop / "planted.ini", other_uid, 0);
 
   const int outcome = as_user(victim_uid, [&] {
-    IniStore ini(options_for(config, said));
+    IniStore ini(options_for(config), hooks_for(said));
     ini.write(application, section, "MAIN_Left", "7");
     if (ini.read(application, section, "MAIN_Left", 0) != "7" || !said.empty()) return 1;
-    IniStore baited(options_for(bait, said));
+    IniStore baited(options_for(bait), hooks_for(said));
     try {
       baited.write(application, section, "MAIN_Left", "7");
       return 2;
@@ -207,7 +215,7 @@ TEST_F(SafetyTest, ALockFileLeftByTheSuperuserDoesNotBlockSaving) {
   give(config / "KQ_REZ" / "settings.ini.lock", 0, 0600);
 
   const int outcome = as_user(victim_uid, [&] {
-    IniStore ini(options_for(config, said));
+    IniStore ini(options_for(config), hooks_for(said));
     ini.write(application, section, "MAIN_Left", "2");
     return ini.read(application, section, "MAIN_Left", 0) == "2" ? 0 : 1;
   });
@@ -236,9 +244,9 @@ TEST_F(SafetyTest, ConfigFoldersLinkedToOneFileLoseNoUpdate) {
       // waits: on a loaded machine four writers syncing a file each time can
       // queue past the program's one-second patience, which would refuse a
       // write and say so.
-      IniOptions options = options_for(configs[writer % 2], lines);
-      options.lock_patience = std::chrono::seconds(60);
-      IniStore ini(options);
+      detail::IniTestHooks hooks = hooks_for(lines);
+      hooks.lock_patience = std::chrono::seconds(60);
+      IniStore ini(options_for(configs[writer % 2]), std::move(hooks));
       int failures = 0;
       for (int i = 0; i < writes; ++i) {
         try {
@@ -256,7 +264,7 @@ TEST_F(SafetyTest, ConfigFoldersLinkedToOneFileLoseNoUpdate) {
     ::waitpid(child, &status, 0);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
   }
-  IniStore ini(options_for(configs[0], said));
+  IniStore ini(options_for(configs[0]), hooks_for(said));
   int lost = 0;
   for (int writer = 0; writer < writers; ++writer) {
     for (int i = 0; i < writes; ++i)
@@ -282,7 +290,7 @@ TEST_F(FileSizeTest, AWriteNeverMakesAFileTooBigToReadBack) {
   std::filesystem::create_directories(file.parent_path());
   put_file(file, bytes);
   {
-    IniStore ini(options_for(config, said));
+    IniStore ini(options_for(config), hooks_for(said));
     Settings settings(ini);
     settings.write_placement(MAIN_Left, 1440);  // 15 bytes
     settings.write_placement(MAIN_Top, 1000);   // 14 bytes
@@ -321,14 +329,14 @@ TEST_F(FileSizeTest, TheWritesOfOneShutdownShareOneShortWaitForAHeldLock) {
   // A clock that only the pauses move, so the waiting is counted exactly.
   auto now = std::chrono::steady_clock::time_point{} + 1h;
   std::chrono::milliseconds paused{0};
-  IniOptions options = options_for(config, said);
-  options.clock = [&] { return now; };
-  options.pause = [&](std::chrono::milliseconds length) {
+  detail::IniTestHooks hooks = hooks_for(said);
+  hooks.clock = [&] { return now; };
+  hooks.pause = [&](std::chrono::milliseconds length) {
     now += length;
     paused += length;
   };
   {
-    IniStore ini(std::move(options));
+    IniStore ini(options_for(config), std::move(hooks));
     Settings settings(ini);
 
     // The main window's unload: four writes, all lost, about a second in all.
@@ -422,9 +430,9 @@ TEST_F(FileSizeTest, OnlyARequestToStopEndsTheWaitForAHeldLock) {
       std::optional<platform::linux_host::StopSignals> stop_signals;
       if (c.stop_handlers) stop_signals.emplace();
       if (c.stop_before_wait) ::raise(SIGTERM);
-      IniOptions options = options_for(config, said);
-      options.lock_patience = 600s;  // only a signal could end the wait in time
-      IniStore ini(std::move(options));
+      detail::IniTestHooks hooks = hooks_for(said);
+      hooks.lock_patience = 600s;  // only a signal could end the wait in time
+      IniStore ini(options_for(config), std::move(hooks));
       // Held past the end of the writes when they are to give up.
       const LockHeldElsewhere lock(file.parent_path(), c.saved ? 300ms : 60s, c.signal);
       if (!lock.held()) return 10;
@@ -462,9 +470,9 @@ TEST_F(FileSizeTest, WithoutLocksTheWriteGoesOnAndLeavesOtherWritersFilesAlone) 
   // busy at this moment.
   std::filesystem::create_directories(file.parent_path());
   put_file(file.parent_path() / "settings.ini.tmp-Busy0001", "[KQ-REZ-V1]\nMAIN_Top=3\n");
-  IniOptions options = options_for(config, said);
-  options.step_hook = [](WriteStep step) { return step == WriteStep::lock ? ENOLCK : 0; };
-  IniStore ini(std::move(options));
+  detail::IniTestHooks hooks = hooks_for(said);
+  hooks.step_hook = [](WriteStep step) { return step == WriteStep::lock ? ENOLCK : 0; };
+  IniStore ini(options_for(config), std::move(hooks));
   ini.write(application, section, "MAIN_Left", "2");
   EXPECT_EQ(ini.read(application, section, "MAIN_Left", 0), "2");
   EXPECT_TRUE(std::filesystem::exists(file.parent_path() / "settings.ini.tmp-Busy0001"));
@@ -540,7 +548,7 @@ TEST_F(StaleTest, WhatAKilledWriterLeftIsRemovedAtTheNextStartOrSaveAndNothingEl
     std::filesystem::remove_all(folder);
     SetUp();
     put_file(file, "[KQ-REZ-V1]\nMAIN_Left=1\n");
-    IniStore ini(options_for(config, said));
+    IniStore ini(options_for(config), hooks_for(said));
     c.act(ini);
     expect_beside(true);
   }
@@ -550,9 +558,9 @@ TEST_F(StaleTest, WhatAKilledWriterLeftIsRemovedAtTheNextStartOrSaveAndNothingEl
 TEST_F(StaleTest, NothingIsRemovedWhileAnotherWriterHoldsTheLock) {
   // A writer that holds the lock may be writing its temporary file now.
   put_file(file, "[KQ-REZ-V1]\nMAIN_Left=1\n");
-  IniOptions options = options_for(config, said);
-  options.lock_patience = 50ms;
-  IniStore ini(std::move(options));
+  detail::IniTestHooks hooks = hooks_for(said);
+  hooks.lock_patience = 50ms;
+  IniStore ini(options_for(config), std::move(hooks));
   {
     const LockHeldElsewhere lock(folder, 60s, 0);
     ASSERT_TRUE(lock.held());
@@ -568,12 +576,12 @@ TEST_F(StaleTest, NothingIsRemovedWhileAnotherWriterHoldsTheLock) {
 TEST_F(StaleTest, WhatAWriterKilledWhileWritingLeftIsRemovedByTheNextRun) {
   put_file(file, "[KQ-REZ-V1]\nMAIN_Left=1\n");
   const int outcome = testing::in_child([&] {
-    IniOptions options = options_for(config, said);
-    options.step_hook = [](WriteStep step) {
+    detail::IniTestHooks hooks = hooks_for(said);
+    hooks.step_hook = [](WriteStep step) {
       if (step == WriteStep::write_temp) ::raise(SIGKILL);
       return 0;
     };
-    IniStore ini(std::move(options));
+    IniStore ini(options_for(config), std::move(hooks));
     ini.write(application, section, "MAIN_Left", "2");
     return 0;
   });
@@ -585,7 +593,7 @@ TEST_F(StaleTest, WhatAWriterKilledWhileWritingLeftIsRemovedByTheNextRun) {
       left.push_back(name);
   }
   ASSERT_EQ(left.size(), 1u);  // the killed writer's, half written
-  IniStore ini(options_for(config, said));
+  IniStore ini(options_for(config), hooks_for(said));
   EXPECT_EQ(ini.read(application, section, "MAIN_Left", 0), "1");
   EXPECT_FALSE(std::filesystem::exists(folder / left[0]));
   expect_beside(true);

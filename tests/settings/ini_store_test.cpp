@@ -13,6 +13,7 @@
 #include <set>
 #include <thread>
 
+#include "kq/settings/ini/detail/ini_store.hpp"
 #include "kq/settings/ini/document.hpp"
 #include "kq/settings/ini/ini_store.hpp"
 #include "kq/settings/keys.hpp"
@@ -22,6 +23,9 @@
 namespace kq::settings::ini {
 namespace {
 
+using detail::max_file_size;
+using detail::StepHook;
+using detail::WriteStep;
 using testing::file_text;
 using testing::in_child;
 using testing::put_file;
@@ -41,9 +45,10 @@ struct IniStoreTest : ::testing::Test {
     IniOptions options;
     options.config_folder = config;
     options.program_name = [] { return std::string(section) + ".exe"; };
-    options.step_hook = std::move(hook);
-    options.report = [this](std::string_view line) { said.emplace_back(line); };
-    return IniStore(std::move(options));
+    detail::IniTestHooks hooks;
+    hooks.step_hook = std::move(hook);
+    hooks.report = [this](std::string_view line) { said.emplace_back(line); };
+    return IniStore(std::move(options), std::move(hooks));
   }
 
   // A settings file as a user might have left it.
@@ -194,8 +199,9 @@ TEST_F(IniStoreTest, AFolderThatCannotBeCreatedFailsTheWrite) {
   put_file(temp.path() / "plain file", "x");
   IniOptions options;
   options.config_folder = temp.path() / "plain file" / "config";
-  options.report = [](std::string_view) {};
-  IniStore ini(std::move(options));
+  detail::IniTestHooks hooks;
+  hooks.report = [](std::string_view) {};
+  IniStore ini(std::move(options), std::move(hooks));
   EXPECT_THROW(ini.write(application, section, "MAIN_Left", "5"), WriteError);
   EXPECT_EQ(ini.read(application, section, "MAIN_Left", 1000), "1000");
   EXPECT_EQ(file_text(temp.path() / "plain file"), "x");
@@ -302,13 +308,14 @@ TEST_F(IniStoreTest, LostSavesAreSaidWhenTheProcessEndsWithoutClosingTheStore) {
     IniOptions options;
     options.config_folder = config;
     options.program_name = [] { return std::string("kq-rez-v1"); };
-    options.step_hook = [](WriteStep step) { return step == WriteStep::create_temp ? EDQUOT : 0; };
-    options.report = [&](std::string_view line) {
+    detail::IniTestHooks hooks;
+    hooks.step_hook = [](WriteStep step) { return step == WriteStep::create_temp ? EDQUOT : 0; };
+    hooks.report = [&](std::string_view line) {
       std::FILE* out = std::fopen(lines.c_str(), "a");
       std::fprintf(out, "%.*s\n", static_cast<int>(line.size()), line.data());
       std::fclose(out);
     };
-    static IniStore* never_closed = new IniStore(std::move(options));
+    static IniStore* never_closed = new IniStore(std::move(options), std::move(hooks));
     for (const char* key : {"MAIN_Left", "MAIN_Top"}) {
       try {
         never_closed->write(application, "kq-rez-v1", key, "5");
@@ -441,8 +448,9 @@ TEST_F(IniStoreTest, OnlyTheConfigFolderAndItsAppFolderAreMade) {
     IniOptions options;
     options.config_folder = c.config;
     options.program_name = [] { return std::string(section); };
-    options.report = [this](std::string_view line) { said.emplace_back(line); };
-    IniStore ini(std::move(options));
+    detail::IniTestHooks hooks;
+    hooks.report = [this](std::string_view line) { said.emplace_back(line); };
+    IniStore ini(std::move(options), std::move(hooks));
     EXPECT_EQ(ini.read(application, section, "MAIN_Left", 7), "7");
     if (c.missing.empty()) {
       ini.write(application, section, "MAIN_Left", "5");
@@ -606,11 +614,6 @@ TEST_F(IniStoreTest, TheNativeStoreFindsItsFolderInTheEnvironment) {
 
   restore("XDG_CONFIG_HOME", had_xdg ? old_xdg.c_str() : nullptr);
   restore("HOME", had_home ? old_home.c_str() : nullptr);
-}
-
-TEST(StartedProgramName, IsTheNameThisTestRunsUnder) {
-  EXPECT_EQ(started_program_name(), "settings_ini_test");
-  EXPECT_EQ(started_section(), "settings_ini_test");
 }
 
 }  // namespace

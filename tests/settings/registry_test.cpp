@@ -6,11 +6,14 @@
 #include <string>
 
 #include "kq/settings/keys.hpp"
+#include "kq/settings/registry/detail/wide_text.hpp"
 #include "kq/settings/registry/registry_store.hpp"
-#include "wide_text.hpp"
 
 namespace kq::settings::registry {
 namespace {
+
+using detail::from_wide;
+using detail::to_wide;
 
 struct RegistryTest : ::testing::Test {
   const std::string section = "kq settings test " + std::to_string(GetCurrentProcessId()) + " [\xC3\xA9]=x";

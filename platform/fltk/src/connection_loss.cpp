@@ -10,7 +10,7 @@
 
 #include "fltk_platform.hpp"
 #include "kq/platform/window.hpp"
-#include "kq/settings/ini/program_name.hpp"
+#include "kq/settings/files/program_name.hpp"
 #include "window_peer.hpp"
 
 namespace kq::platform::fltk {
@@ -27,7 +27,7 @@ FltkPlatform* watched = nullptr;
     watched->end_session();
     std::fprintf(stderr, "%s: the connection to the X display \"%s\" is lost; "
                  "the windows were closed as at the end of a session\n",
-                 settings::ini::started_section().c_str(), DisplayString(display));
+                 settings::files::started_section().c_str(), DisplayString(display));
   }
   // Every setting is synced already. Exit handlers and destructors are
   // skipped: the toolkit's would talk to the display that is gone. Only the

@@ -8,7 +8,7 @@
 
 #include "kq/platform/native.hpp"
 #include "kq/platform/term/term_platform.hpp"
-#include "kq/settings/ini/program_name.hpp"
+#include "kq/settings/files/program_name.hpp"
 
 #if KQ_HAVE_FLTK
 #include "kq/platform/fltk/fltk_platform.hpp"
@@ -32,7 +32,7 @@ std::unique_ptr<Platform> open_native_platform() {
   const char* x11 = set_variable("DISPLAY");
   const char* wayland = set_variable("WAYLAND_DISPLAY");
   if (x11 != nullptr || wayland != nullptr) {
-    const std::string name = settings::ini::started_section();
+    const std::string name = settings::files::started_section();
 #if KQ_HAVE_FLTK
     if (x11 != nullptr) {
       std::fprintf(stderr, "%s: cannot open the X display \"%s\"; showing the uptime on the terminal\n", name.c_str(),

@@ -1,8 +1,8 @@
-#include "kq/platform/term/face_line.hpp"
+#include "kq/platform/term/detail/face_line.hpp"
 
 #include <algorithm>
 
-namespace kq::platform::term {
+namespace kq::platform::term::detail {
 
 namespace {
 
@@ -82,4 +82,4 @@ std::string FaceLine::closed() {
   return "";
 }
 
-}  // namespace kq::platform::term
+}  // namespace kq::platform::term::detail

@@ -1,4 +1,4 @@
-#include "kq/platform/term/face_terminal.hpp"
+#include "kq/platform/term/detail/face_terminal.hpp"
 
 #include <signal.h>
 #include <sys/ioctl.h>
@@ -12,7 +12,7 @@
 
 #include "kq/platform/linux/stop_signals.hpp"
 
-namespace kq::platform::term {
+namespace kq::platform::term::detail {
 
 namespace {
 
@@ -235,4 +235,4 @@ void FaceTerminal::put(std::string_view bytes) {
   gone_ = write_out(STDOUT_FILENO, bytes) == Written::gone;
 }
 
-}  // namespace kq::platform::term
+}  // namespace kq::platform::term::detail

@@ -8,7 +8,7 @@
 #include <utility>
 
 #include "kq/platform/linux/face_platform.hpp"
-#include "kq/platform/term/face_terminal.hpp"
+#include "kq/platform/term/detail/face_terminal.hpp"
 #include "kq/platform/window.hpp"
 
 namespace kq::platform::term {
@@ -110,7 +110,7 @@ class TermPlatform final : public linux_host::FacePlatform {
   Handle next_handle_ = 1;
   Handle main_handle_ = no_window;
   TermPeer* waiting_ = nullptr;  // to be shown once settled
-  FaceTerminal face_;  // after the base's loop: gone first, while SIGPIPE is still ignored
+  detail::FaceTerminal face_;  // after the base's loop: gone first, while SIGPIPE is still ignored
 };
 
 TermPeer::~TermPeer() {

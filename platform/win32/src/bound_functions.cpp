@@ -1,8 +1,8 @@
-#include "bound_functions.hpp"
+#include "kq/platform/win32/detail/bound_functions.hpp"
 
 #include <cstring>
 
-namespace kq::platform::win32 {
+namespace kq::platform::win32::detail {
 
 namespace {
 
@@ -63,4 +63,4 @@ bool adjust_window_rect_for_dpi(RECT& rect, DWORD style, DWORD ex_style, UINT dp
   return adjust != nullptr && adjust(&rect, style, FALSE, ex_style, dpi) != FALSE;
 }
 
-}  // namespace kq::platform::win32
+}  // namespace kq::platform::win32::detail

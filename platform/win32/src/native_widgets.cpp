@@ -1,4 +1,4 @@
-#include "native_widgets.hpp"
+#include "kq/platform/win32/detail/native_widgets.hpp"
 
 #include <algorithm>
 #include <string>

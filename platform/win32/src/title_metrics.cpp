@@ -1,6 +1,6 @@
-#include "title_metrics.hpp"
+#include "kq/platform/win32/detail/title_metrics.hpp"
 
-#include "bound_functions.hpp"
+#include "kq/platform/win32/detail/bound_functions.hpp"
 
 namespace kq::platform::win32 {
 
@@ -10,13 +10,13 @@ int scaled(int pixels, int dpi, int system_dpi) { return MulDiv(pixels, dpi, sys
 
 int metric(int index, int dpi, int system_dpi, MetricsSource source) {
   if (source == MetricsSource::best)
-    if (auto value = system_metric_for_dpi(index, static_cast<UINT>(dpi))) return *value;
+    if (auto value = detail::system_metric_for_dpi(index, static_cast<UINT>(dpi))) return *value;
   return scaled(GetSystemMetrics(index), dpi, system_dpi);
 }
 
 LOGFONTW caption_font(int dpi, int system_dpi, MetricsSource source) {
   NONCLIENTMETRICSW metrics{};
-  if (source == MetricsSource::best && nonclient_metrics_for_dpi(metrics, static_cast<UINT>(dpi)))
+  if (source == MetricsSource::best && detail::nonclient_metrics_for_dpi(metrics, static_cast<UINT>(dpi)))
     return metrics.lfCaptionFont;
   metrics = {};
   metrics.cbSize = sizeof metrics;
@@ -31,7 +31,7 @@ LOGFONTW caption_font(int dpi, int system_dpi, MetricsSource source) {
 // The frame's sides, from the system's own rule for the window's styles.
 int frame_sides(DWORD style, DWORD ex_style, int dpi, int system_dpi, MetricsSource source) {
   RECT rect{};
-  if (source == MetricsSource::best && adjust_window_rect_for_dpi(rect, style, ex_style, static_cast<UINT>(dpi)))
+  if (source == MetricsSource::best && detail::adjust_window_rect_for_dpi(rect, style, ex_style, static_cast<UINT>(dpi)))
     return rect.right - rect.left;
   rect = {};
   AdjustWindowRectEx(&rect, style, FALSE, ex_style);

@@ -1,4 +1,4 @@
-#include "units.hpp"
+#include "kq/platform/win32/detail/units.hpp"
 
 #include <cstdint>
 

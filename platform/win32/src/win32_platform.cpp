@@ -7,14 +7,14 @@
 #include <string>
 #include <utility>
 
-#include "bound_functions.hpp"
 #include "kq/platform/geometry.hpp"
 #include "kq/platform/native.hpp"
+#include "kq/platform/win32/detail/bound_functions.hpp"
 #include "kq/platform/win32/win32_platform.hpp"
 #include "kq/platform/window.hpp"
 #include "resource_ids.h"
-#include "title_metrics.hpp"
-#include "window_peer.hpp"
+#include "kq/platform/win32/detail/title_metrics.hpp"
+#include "kq/platform/win32/detail/window_peer.hpp"
 
 namespace kq::platform::win32 {
 
@@ -104,7 +104,7 @@ void Win32Platform::run_modal(Window& dialog, Window&) {
   }
 }
 
-std::int64_t Win32Platform::timer_clock() { return static_cast<std::int64_t>(system_tick_count()); }
+std::int64_t Win32Platform::timer_clock() { return static_cast<std::int64_t>(detail::system_tick_count()); }
 
 void Win32Platform::behaviour_failed(std::string_view what) { OutputDebugStringA(std::string(what).c_str()); }
 
@@ -146,11 +146,11 @@ void Win32Platform::wake() {
   arm(true);
 }
 
-Handle Win32Platform::foreground_window() { return handle_of(system_foreground_window()); }
+Handle Win32Platform::foreground_window() { return handle_of(detail::system_foreground_window()); }
 
 void Win32Platform::set_window_pos(Handle window, Stacking insert_after, std::uint32_t flags) {
   HWND after = insert_after == Stacking::topmost ? HWND_TOPMOST : HWND_NOTOPMOST;
-  system_set_window_pos(window_of(window), after, flags);
+  detail::system_set_window_pos(window_of(window), after, flags);
 }
 
 float Win32Platform::title_width(const Window& window, std::string_view caption) {

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "kq/platform/platform.hpp"
-#include "units.hpp"
+#include "kq/platform/win32/detail/units.hpp"
 
 namespace kq::platform::win32 {
 

@@ -1,4 +1,4 @@
-#include "window_peer.hpp"
+#include "kq/platform/win32/detail/window_peer.hpp"
 
 #include <algorithm>
 #include <string>

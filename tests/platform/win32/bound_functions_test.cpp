@@ -4,9 +4,9 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
-#include "bound_functions.hpp"
+#include "kq/platform/win32/detail/bound_functions.hpp"
 
-namespace kq::platform::win32 {
+namespace kq::platform::win32::detail {
 namespace {
 
 TEST(BoundFunctions, TheTickCountIsTheSystemsSixtyFourBitCount) {
@@ -71,4 +71,4 @@ TEST_F(Placed, SetWindowPosMovesToTheCornerWithoutNoMove) {
 }
 
 }  // namespace
-}  // namespace kq::platform::win32
+}  // namespace kq::platform::win32::detail

@@ -12,9 +12,9 @@
 #include "kq/platform/design.hpp"
 #include "kq/platform/win32/win32_platform.hpp"
 #include "kq/platform/window.hpp"
-#include "title_metrics.hpp"
-#include "units.hpp"
-#include "window_peer.hpp"
+#include "kq/platform/win32/detail/title_metrics.hpp"
+#include "kq/platform/win32/detail/units.hpp"
+#include "kq/platform/win32/detail/window_peer.hpp"
 
 namespace kq::platform::win32 {
 namespace {
@@ -78,7 +78,7 @@ INSTANTIATE_TEST_SUITE_P(
                            WS_EX_CONTEXTHELP, 3, true},
                     Styles{"a dialog frame shows no icon", captioned | WS_SYSMENU, WS_EX_DLGMODALFRAME, 1, false},
                     Styles{"no system menu: no buttons, no icon", captioned, 0, 0, false}),
-    [](const testing::TestParamInfo<Styles>& info) { return "case" + std::to_string(info.index); });
+    [](const testing::TestParamInfo<Styles>& test) { return "case" + std::to_string(test.index); });
 
 // Where the system lacks the ...ForDpi functions, its system-DPI answers are
 // scaled: at the system's DPI that is the same, and at twice it the same to

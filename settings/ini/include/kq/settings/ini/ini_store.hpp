@@ -31,8 +31,6 @@
 // line for each reason names the keys it left unsaved, in the order they were
 // lost. A key saved later is no longer lost.
 
-#include <chrono>
-#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -41,26 +39,13 @@
 #include <string>
 #include <string_view>
 
-#include "kq/settings/ini/program_name.hpp"
 #include "kq/settings/store.hpp"
 
+namespace kq::settings::files {
+class LockPatience;
+}
+
 namespace kq::settings::ini {
-
-// The steps of one write, in order, for fault injection.
-enum class WriteStep {
-  lock,         // taking the advisory lock
-  create_temp,  // creating the temporary file
-  write_temp,   // writing its second half (the first half is already written)
-  sync_temp,    // flushing it to the disk
-  rename,       // putting it in place of the settings file
-  sync_folder,  // flushing the folder entry
-};
-
-// Called before each step (the lock step before each attempt); 0 lets the
-// step run, an errno makes it fail the way the system would refuse it:
-// EWOULDBLOCK on the lock is a lock held elsewhere, ENOLCK a file system
-// without locks. A hook may also end the process to simulate a crash.
-using StepHook = std::function<int(WriteStep)>;
 
 struct IniOptions {
   // The config folder (the parent of KQ_REZ/); unset: found from the
@@ -69,28 +54,17 @@ struct IniOptions {
   // The program's file name; unset: the name this process was started under,
   // found at every access.
   std::function<std::string()> program_name;
-  StepHook step_hook;
-  // The longest that the writes coming close together (the four of one
-  // shutdown) wait in all for a lock another program holds. A request to
-  // stop the process that comes meanwhile ends the wait at once, and the
-  // writes after it do not wait; other signals do not.
-  std::chrono::milliseconds lock_patience{1000};
-  // The clock and the pause of that wait (a signal may end a pause early);
-  // unset: the steady clock and a real pause.
-  std::function<std::chrono::steady_clock::time_point()> clock;
-  std::function<void(std::chrono::milliseconds)> pause;
-  // A count that changes with every request to stop the process; unset: the
-  // process's own (kq/process/stop_requests.hpp).
-  std::function<int()> stop_requests;
-  // Where the lines about lost saves and refused folders go; unset: stderr.
-  std::function<void(std::string_view line)> report;
 };
 
-class LockPatience;
+namespace detail {
+struct IniTestHooks;
+}
 
 class IniStore final : public Store {
  public:
   explicit IniStore(IniOptions options = {});
+  // With a test's faults, clock and report (kq/settings/ini/detail/ini_store.hpp).
+  IniStore(IniOptions options, detail::IniTestHooks hooks);
   // Says the saves that were lost.
   ~IniStore() override;
   IniStore(IniStore&&) noexcept;
@@ -118,20 +92,12 @@ class IniStore final : public Store {
   class LostSaves;
 
   IniOptions options_;
-  std::unique_ptr<LockPatience> patience_;
+  std::unique_ptr<const detail::IniTestHooks> hooks_;
+  std::unique_ptr<files::LockPatience> patience_;
   std::unique_ptr<LostSaves> lost_;
   bool swept_ = false;  // the stale temporary files looked for once
   std::optional<std::filesystem::path> refusal_said_;
   std::optional<std::filesystem::path> missing_said_;
 };
-
-// $XDG_CONFIG_HOME when absolute, else $HOME/.config, else the password
-// entry's home folder + /.config.
-std::optional<std::filesystem::path> user_config_folder();
-
-// Largest settings file read; a bigger file reads as empty and refuses writes
-// (rewriting it could not keep what it holds), and no write makes the file
-// bigger than this.
-inline constexpr std::size_t max_file_size = 4 * 1024 * 1024;
 
 }  // namespace kq::settings::ini

@@ -1,4 +1,6 @@
 #pragma once
+// Not for callers: the Windows backend's own part, apart for its tests.
+//
 // The room a window's title bar needs for a caption: the caption in the
 // system's caption font, with the small icon, the caption buttons the window
 // has and its frame, all at the window's DPI, which on Windows 8.1 and later

@@ -1,4 +1,6 @@
 #pragma once
+// Not for callers: the Windows backend's own part, apart for its tests.
+//
 // The standard Windows controls behind a window's visible controls: static
 // labels in the design's colours and font, 3-state tick boxes that never
 // tick themselves (the shared tick box decides the value), push buttons and
@@ -15,7 +17,7 @@
 #include <vector>
 
 #include "kq/platform/window.hpp"
-#include "units.hpp"
+#include "kq/platform/win32/detail/units.hpp"
 
 namespace kq::platform::win32 {
 

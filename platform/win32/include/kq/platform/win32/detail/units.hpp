@@ -1,4 +1,6 @@
 #pragma once
+// Not for callers: the Windows backend's own part, apart for its tests.
+//
 // Conversions at the edge of the Windows API: the screen's DPI (twips to
 // pixels is the shared geometry's), UTF-8 text to UTF-16, window handles to
 // the 32-bit values the shared code passes around, colours to COLORREF.

@@ -5,7 +5,7 @@
 
 #include <string>
 
-namespace kq::settings::ini {
+namespace kq::settings::files {
 
 // The name this process was started under (argv[0]'s last part), so a copy,
 // a hard link or a symbolic link each count as their own program; falls back
@@ -15,4 +15,4 @@ std::string started_program_name();
 // That name without its extension: "kq-rez-v1".
 std::string started_section();
 
-}  // namespace kq::settings::ini
+}  // namespace kq::settings::files

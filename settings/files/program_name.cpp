@@ -1,17 +1,15 @@
-#include <errno.h>  // program_invocation_name
-#include <pwd.h>
+#include "kq/settings/files/program_name.hpp"
+
+#include <errno.h>   // program_invocation_name
 #include <stdlib.h>  // getprogname
 #include <unistd.h>
 
-#include <filesystem>
 #include <string>
 #include <string_view>
 
-#include "kq/settings/ini/ini_store.hpp"
-#include "kq/settings/ini/program_name.hpp"
 #include "kq/settings/section_name.hpp"
 
-namespace kq::settings::ini {
+namespace kq::settings::files {
 namespace {
 
 std::string_view last_part(std::string_view path) {
@@ -19,11 +17,11 @@ std::string_view last_part(std::string_view path) {
   return path;
 }
 
+// Which of the two the C library has is found when the build is configured.
 std::string_view invoked_name() {
-#if defined(__linux__)
+#if KQ_HAVE_PROGRAM_INVOCATION_NAME
   return program_invocation_name != nullptr ? program_invocation_name : "";
-#elif defined(__APPLE__) || defined(__FreeBSD__) || defined(__NetBSD__) || defined(__OpenBSD__) || \
-    defined(__DragonFly__)
+#elif KQ_HAVE_GETPROGNAME
   const char* name = getprogname();
   return name != nullptr ? name : "";
 #else
@@ -51,16 +49,4 @@ std::string started_program_name() {
 
 std::string started_section() { return name_without_extension(started_program_name()); }
 
-std::optional<std::filesystem::path> user_config_folder() {
-  // A relative XDG path is to be ignored: it would depend on the working folder.
-  if (const char* xdg = std::getenv("XDG_CONFIG_HOME"); xdg != nullptr && xdg[0] == '/')
-    return std::filesystem::path(xdg);
-  if (const char* home = std::getenv("HOME"); home != nullptr && home[0] == '/')
-    return std::filesystem::path(home) / ".config";
-  if (const passwd* entry = ::getpwuid(::getuid()); entry != nullptr && entry->pw_dir != nullptr &&
-                                                      entry->pw_dir[0] == '/')
-    return std::filesystem::path(entry->pw_dir) / ".config";
-  return std::nullopt;
-}
-
-}  // namespace kq::settings::ini
+}  // namespace kq::settings::files

@@ -1,4 +1,6 @@
 #pragma once
+// Not for callers: the terminal face's own parts, apart for its tests.
+//
 // What the terminal face writes, free of any terminal: the bytes that show
 // the caption on one line of a terminal that understands escape sequences,
 // of a dumb terminal, or of output that is no terminal at all.
@@ -7,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-namespace kq::platform::term {
+namespace kq::platform::term::detail {
 
 enum class Output : unsigned char {
   lines,  // not a terminal (a pipe, a file): one line per caption
@@ -45,4 +47,4 @@ class FaceLine {
   std::size_t drawn_ = 0;  // characters on the line now (dumb terminal)
 };
 
-}  // namespace kq::platform::term
+}  // namespace kq::platform::term::detail

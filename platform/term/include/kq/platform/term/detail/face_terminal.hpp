@@ -1,4 +1,6 @@
 #pragma once
+// Not for callers: the terminal face's own parts, apart for its tests.
+//
 // The terminal the face shares with the shell that started the program.
 // The face takes it (keys one at a time without echo, the cursor hidden, the
 // terminal's title kept aside) only while its job is in the foreground, and
@@ -12,9 +14,9 @@
 #include <string>
 #include <string_view>
 
-#include "kq/platform/term/face_line.hpp"
+#include "kq/platform/term/detail/face_line.hpp"
 
-namespace kq::platform::term {
+namespace kq::platform::term::detail {
 
 enum class Written : unsigned char {
   all,
@@ -66,4 +68,4 @@ class FaceTerminal {
   bool gone_ = false;
 };
 
-}  // namespace kq::platform::term
+}  // namespace kq::platform::term::detail

@@ -1,4 +1,6 @@
 #pragma once
+// Not for callers: the Windows backend's own part, apart for its tests.
+//
 // The Windows half of one window: the top-level window itself (frame, title
 // bar buttons, owner, icon), the placement in twips at its screen's DPI, the
 // messages it gets, handed to the shared Window (its deliver_* calls), and
@@ -9,8 +11,8 @@
 
 #include "kq/platform/geometry.hpp"
 #include "kq/platform/platform.hpp"
-#include "native_widgets.hpp"
-#include "units.hpp"
+#include "kq/platform/win32/detail/native_widgets.hpp"
+#include "kq/platform/win32/detail/units.hpp"
 
 namespace kq::platform::win32 {
 

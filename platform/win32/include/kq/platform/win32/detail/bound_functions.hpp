@@ -1,4 +1,6 @@
 #pragma once
+// Not for callers: the backend's own part, apart for its tests.
+//
 // The system functions that are bound by name when first called rather than
 // through the executable's import table: the tick counter (preferring
 // GetTickCount64, so the count does not wrap after 49.7 days), the
@@ -11,7 +13,7 @@
 #include <cstdint>
 #include <optional>
 
-namespace kq::platform::win32 {
+namespace kq::platform::win32::detail {
 
 std::uint64_t system_tick_count();
 HWND system_foreground_window();
@@ -24,4 +26,4 @@ std::optional<int> system_metric_for_dpi(int index, UINT dpi);
 bool nonclient_metrics_for_dpi(NONCLIENTMETRICSW& metrics, UINT dpi);
 bool adjust_window_rect_for_dpi(RECT& rect, DWORD style, DWORD ex_style, UINT dpi);
 
-}  // namespace kq::platform::win32
+}  // namespace kq::platform::win32::detail
