@@ -6,7 +6,8 @@ namespace kq::settings {
 
 float Settings::read_placement(const Key& key) {
   const std::string section = store_.current_section();
-  return to_placement(store_.read(application, section, key.name, key.fallback), static_cast<float>(key.fallback));
+  return to_placement(store_.read(application, section, key.name, key.fallback),
+                      static_cast<float>(key.fallback));
 }
 
 std::int16_t Settings::read_option(const Key& key) {

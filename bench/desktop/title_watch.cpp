@@ -62,7 +62,8 @@ int main(int argc, char** argv) {
       command = i + 1;
       break;
     } else {
-      std::fputs("usage: kq-title-watch [--clock boot|raw] [--seconds N] [--window ID] [-- COMMAND...]\n", stderr);
+      std::fputs("usage: kq-title-watch [--clock boot|raw] [--seconds N] [--window ID] [-- COMMAND...]\n",
+                 stderr);
       return 2;
     }
   }

@@ -82,25 +82,20 @@ std::string round(Cells& c, std::uint64_t ticks) {
   write_integer(c, Cell::HOURS_ROUNDED_TB, whole(read(c, Cell::HOURS_LEFT_TB)));
 
   write(c, Cell::MINUTES_LEFT_X_60_TB, read(c, Cell::HOURS_LEFT_TB) * read(c, Cell::MINS_60_TB));
-  write(c, Cell::MINUTES_ROUNDED_X_60_TB,
-        read(c, Cell::HOURS_ROUNDED_TB) * read(c, Cell::MINS_60_TB));
+  write(c, Cell::MINUTES_ROUNDED_X_60_TB, read(c, Cell::HOURS_ROUNDED_TB) * read(c, Cell::MINS_60_TB));
   write(c, Cell::MINUTES_DIFFERENCE_LEFT_TB,
         read(c, Cell::MINUTES_LEFT_X_60_TB) - read(c, Cell::MINUTES_ROUNDED_X_60_TB));
-  write_integer(c, Cell::MINUTES_DIFFERENCE_ROUNDED_TB,
-                whole(read(c, Cell::MINUTES_DIFFERENCE_LEFT_TB)));
+  write_integer(c, Cell::MINUTES_DIFFERENCE_ROUNDED_TB, whole(read(c, Cell::MINUTES_DIFFERENCE_LEFT_TB)));
 
-  write(c, Cell::SECONDS_LEFT_TB,
-        read(c, Cell::MINUTES_DIFFERENCE_LEFT_TB) * read(c, Cell::SECS_60_TB));
+  write(c, Cell::SECONDS_LEFT_TB, read(c, Cell::MINUTES_DIFFERENCE_LEFT_TB) * read(c, Cell::SECS_60_TB));
   write(c, Cell::SECONDS_ROUNDED_TB,
         read(c, Cell::MINUTES_DIFFERENCE_ROUNDED_TB) * read(c, Cell::SECS_60_TB));
-  write(c, Cell::SECONDS_DIFFERENCE_TB,
-        read(c, Cell::SECONDS_LEFT_TB) - read(c, Cell::SECONDS_ROUNDED_TB));
-  write_integer(c, Cell::SECONDS_DIFFERENCE_ROUNDED_TB,
-                whole(read(c, Cell::SECONDS_DIFFERENCE_TB)));
+  write(c, Cell::SECONDS_DIFFERENCE_TB, read(c, Cell::SECONDS_LEFT_TB) - read(c, Cell::SECONDS_ROUNDED_TB));
+  write_integer(c, Cell::SECONDS_DIFFERENCE_ROUNDED_TB, whole(read(c, Cell::SECONDS_DIFFERENCE_TB)));
 
-  return "KQ-DADEDED: " + at(c, Cell::DAYS_ROUNDED_TB) + "d, " + at(c, Cell::HOURS_ROUNDED_TB) +
-         "h, " + at(c, Cell::MINUTES_DIFFERENCE_ROUNDED_TB) + "m, " +
-         at(c, Cell::SECONDS_DIFFERENCE_ROUNDED_TB) + "s";
+  return "KQ-DADEDED: " + at(c, Cell::DAYS_ROUNDED_TB) + "d, " + at(c, Cell::HOURS_ROUNDED_TB) + "h, " +
+         at(c, Cell::MINUTES_DIFFERENCE_ROUNDED_TB) + "m, " + at(c, Cell::SECONDS_DIFFERENCE_ROUNDED_TB) +
+         "s";
 }
 
 }  // namespace baseline
@@ -119,14 +114,12 @@ void BM_CascadeRound_Baseline(benchmark::State& state) {
 BENCHMARK(BM_CascadeRound_Baseline);
 
 // Texts and values as the cascade meets them.
-const std::array<const char*, 8> texts = {"93784000",         "1.08546296296296",
-                                          "26.0511111111111", "2.0511111111111",
-                                          "123.066666666666", "3.99999999995899",
+const std::array<const char*, 8> texts = {"93784000",          "1.08546296296296",    "26.0511111111111",
+                                          "2.0511111111111",   "123.066666666666",    "3.99999999995899",
                                           "0.155066137566138", "9.51293759512938E-08"};
-const std::array<double, 8> values = {93784000.0 / 86400000.0, 93784000.0 / 3600000.0,
-                                      93784000.0 / 60000.0,    93784000.0 / 604800000.0,
-                                      2.0511111111111 * 60.0,  3.06666666666599 * 60.0,
-                                      3000.0 / 31536000000.0,  24.0};
+const std::array<double, 8> values = {
+    93784000.0 / 86400000.0, 93784000.0 / 3600000.0,  93784000.0 / 60000.0,   93784000.0 / 604800000.0,
+    2.0511111111111 * 60.0,  3.06666666666599 * 60.0, 3000.0 / 31536000000.0, 24.0};
 
 void BM_LenientRead(benchmark::State& state) {
   std::size_t i = 0;
@@ -165,8 +158,7 @@ BENCHMARK(BM_RealText_Baseline_snprintf);
 
 void BM_WholePart(benchmark::State& state) {
   std::size_t i = 0;
-  const std::array<double, 4> xs = {1.08546296296296, 2.0511111111111, 3.06666666666599,
-                                    3.99999999995899};
+  const std::array<double, 4> xs = {1.08546296296296, 2.0511111111111, 3.06666666666599, 3.99999999995899};
   for (auto _ : state) benchmark::DoNotOptimize(whole_part(xs[i++ % xs.size()]));
 }
 BENCHMARK(BM_WholePart);

@@ -18,8 +18,7 @@ void compose_caption(const Worksheet& sheet, std::string& caption) {
 void compose_caption(std::string_view days, std::string_view hours, std::string_view minutes,
                      std::string_view seconds, std::string& caption) {
   caption.clear();
-  caption.reserve(caption_prefix.size() + days.size() + hours.size() + minutes.size() +
-                  seconds.size() + 10);
+  caption.reserve(caption_prefix.size() + days.size() + hours.size() + minutes.size() + seconds.size() + 10);
   caption.append(caption_prefix);
   caption.append(days).append("d, ");
   caption.append(hours).append("h, ");

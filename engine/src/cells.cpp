@@ -6,8 +6,8 @@
 namespace kq::engine {
 namespace {
 
-constexpr std::array<std::string_view, register_count> registers{
-    "DAYS_WHOLE", "HOURS_WHOLE", "MINUTES_WHOLE", "SECONDS_WHOLE"};
+constexpr std::array<std::string_view, register_count> registers{"DAYS_WHOLE", "HOURS_WHOLE", "MINUTES_WHOLE",
+                                                                 "SECONDS_WHOLE"};
 
 }  // namespace
 

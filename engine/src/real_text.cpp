@@ -14,8 +14,8 @@ namespace kq::engine {
 namespace {
 
 constexpr int digits_kept = 15;
-constexpr std::uint64_t smallest_15_digits = 100000000000000;   // 10^14
-constexpr std::uint64_t beyond_15_digits = 1000000000000000;    // 10^15
+constexpr std::uint64_t smallest_15_digits = 100000000000000;  // 10^14
+constexpr std::uint64_t beyond_15_digits = 1000000000000000;   // 10^15
 
 // Values from 10^-4 up to below 10^15 are written plain; the rest with an
 // exponent. Both readings take either form.
@@ -59,8 +59,7 @@ bool decimal_fast(double magnitude, Decimal& out) {
       ++exponent;
       continue;
     }
-    const detail::Uint128 product =
-        detail::multiply(mantissa, powers_of_five[static_cast<std::size_t>(k)]);
+    const detail::Uint128 product = detail::multiply(mantissa, powers_of_five[static_cast<std::size_t>(k)]);
     const detail::Uint128 truncated = detail::shift_right(product, static_cast<unsigned>(shift));
     if (truncated.high != 0 || truncated.low >= beyond_15_digits) {
       ++exponent;
@@ -70,8 +69,7 @@ bool decimal_fast(double magnitude, Decimal& out) {
       --exponent;
       continue;
     }
-    const detail::Uint128 rounded =
-        detail::shift_right_round_even(product, static_cast<unsigned>(shift));
+    const detail::Uint128 rounded = detail::shift_right_round_even(product, static_cast<unsigned>(shift));
     out = {rounded.low, exponent};
     if (out.digits == beyond_15_digits) out = {smallest_15_digits, exponent + 1};  // 999..9.5
     return true;

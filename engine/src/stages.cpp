@@ -41,8 +41,8 @@ class StageRun {
   std::int32_t reg(Register reg) const { return sheet_.reg(reg); }
 
   // remainder * factor - whole * factor: this unit's remainder, then its whole part.
-  void split(Cell larger_remainder, Cell larger_whole, Cell factor, Cell remainder_scaled,
-             Cell whole_scaled, Cell remainder, Register whole_reg, Cell whole_cell) {
+  void split(Cell larger_remainder, Cell larger_whole, Cell factor, Cell remainder_scaled, Cell whole_scaled,
+             Cell remainder, Register whole_reg, Cell whole_cell) {
     write_real(remainder_scaled, guarded(lenient(larger_remainder) * lenient(factor)));
     write_real(whole_scaled, guarded(lenient(larger_whole) * lenient(factor)));
     write_real(remainder, guarded(lenient(remainder_scaled) - lenient(whole_scaled)));
@@ -83,8 +83,7 @@ std::optional<Stage> stage_by_name(std::string_view name) {
 }
 
 StageFailure::StageFailure(Stage stage)
-    : Failure("the " + std::string(stage_name(stage)) + " stage failed"),
-      stage_(stage) {}
+    : Failure("the " + std::string(stage_name(stage)) + " stage failed"), stage_(stage) {}
 
 void capture_stage(Worksheet& sheet, std::uint64_t tick_count) {
   StageRun run(sheet, Stage::capture);
@@ -116,18 +115,16 @@ void hour_stage(Worksheet& sheet) {
 
 void minute_stage(Worksheet& sheet) {
   StageRun run(sheet, Stage::minute);
-  run.split(Cell::HOURS_LEFT_TB, Cell::HOURS_ROUNDED_TB, Cell::MINS_60_TB,
-            Cell::MINUTES_LEFT_X_60_TB, Cell::MINUTES_ROUNDED_X_60_TB,
-            Cell::MINUTES_DIFFERENCE_LEFT_TB, Register::MINUTES_WHOLE,
+  run.split(Cell::HOURS_LEFT_TB, Cell::HOURS_ROUNDED_TB, Cell::MINS_60_TB, Cell::MINUTES_LEFT_X_60_TB,
+            Cell::MINUTES_ROUNDED_X_60_TB, Cell::MINUTES_DIFFERENCE_LEFT_TB, Register::MINUTES_WHOLE,
             Cell::MINUTES_DIFFERENCE_ROUNDED_TB);
 }
 
 void second_stage(Worksheet& sheet) {
   StageRun run(sheet, Stage::second);
-  run.split(Cell::MINUTES_DIFFERENCE_LEFT_TB, Cell::MINUTES_DIFFERENCE_ROUNDED_TB,
-            Cell::SECS_60_TB, Cell::SECONDS_LEFT_TB, Cell::SECONDS_ROUNDED_TB,
-            Cell::SECONDS_DIFFERENCE_TB, Register::SECONDS_WHOLE,
-            Cell::SECONDS_DIFFERENCE_ROUNDED_TB);
+  run.split(Cell::MINUTES_DIFFERENCE_LEFT_TB, Cell::MINUTES_DIFFERENCE_ROUNDED_TB, Cell::SECS_60_TB,
+            Cell::SECONDS_LEFT_TB, Cell::SECONDS_ROUNDED_TB, Cell::SECONDS_DIFFERENCE_TB,
+            Register::SECONDS_WHOLE, Cell::SECONDS_DIFFERENCE_ROUNDED_TB);
 }
 
 }  // namespace kq::engine

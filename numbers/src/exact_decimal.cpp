@@ -41,8 +41,8 @@ class Big {
 
   void multiply_power_of_ten(std::int64_t power) {
     for (; power >= 9; power -= 9) multiply(1000000000);
-    static constexpr std::array<std::uint32_t, 9> small{1, 10, 100, 1000, 10000, 100000,
-                                                        1000000, 10000000, 100000000};
+    static constexpr std::array<std::uint32_t, 9> small{1,      10,      100,      1000,     10000,
+                                                        100000, 1000000, 10000000, 100000000};
     if (power > 0) multiply(small[static_cast<std::size_t>(power)]);
   }
 
@@ -79,8 +79,8 @@ class Big {
   void subtract(const Big& other) {
     std::int64_t borrow = 0;
     for (int i = 0; i < size_; ++i) {
-      const std::int64_t difference = std::int64_t{limbs_[index(i)]} -
-                                      (i < other.size_ ? other.limbs_[index(i)] : 0) - borrow;
+      const std::int64_t difference =
+          std::int64_t{limbs_[index(i)]} - (i < other.size_ ? other.limbs_[index(i)] : 0) - borrow;
       borrow = difference < 0 ? 1 : 0;
       limbs_[index(i)] = static_cast<std::uint32_t>(difference + (borrow << 32));
     }
@@ -182,8 +182,10 @@ FifteenDigits fifteen_digits(double magnitude) {
     Big numerator(mantissa), denominator(1);
     numerator.shift_left(q > 0 ? q : 0);
     denominator.shift_left(q < 0 ? -q : 0);
-    if (k >= 0) numerator.multiply_power_of_ten(k);
-    else denominator.multiply_power_of_ten(-k);
+    if (k >= 0)
+      numerator.multiply_power_of_ten(k);
+    else
+      denominator.multiply_power_of_ten(-k);
     std::uint64_t digits = divide(numerator, denominator);
     if (digits >= beyond_15_digits) {
       ++exponent;
@@ -246,8 +248,10 @@ std::uint64_t decimal_to_bits(std::string_view digits, bool more_digits, std::in
     numerator.multiply(scale);
     numerator.add(chunk);
   }
-  if (exponent >= 0) numerator.multiply_power_of_ten(exponent);
-  else denominator.multiply_power_of_ten(-exponent);
+  if (exponent >= 0)
+    numerator.multiply_power_of_ten(exponent);
+  else
+    denominator.multiply_power_of_ten(-exponent);
 
   const int fraction_bits = format.precision - 1;
   const int min_exponent = 1 - format.max_exponent;
@@ -259,8 +263,10 @@ std::uint64_t decimal_to_bits(std::string_view digits, bool more_digits, std::in
     // mantissa = value * 2^scale: `precision` bits for a normal number, fewer below.
     const int scale = subnormal ? fraction_bits - min_exponent : fraction_bits - b;
     Big remainder = numerator, divisor = denominator;
-    if (scale >= 0) remainder.shift_left(scale);
-    else divisor.shift_left(-scale);
+    if (scale >= 0)
+      remainder.shift_left(scale);
+    else
+      divisor.shift_left(-scale);
     std::uint64_t mantissa = divide(remainder, divisor);
     if (!subnormal && mantissa >= 2 * implicit_bit) {
       ++b;
@@ -290,8 +296,10 @@ Scaled scale_by_ten(std::uint64_t mantissa, int q, int k) {  // magnitude = mant
   Big numerator(mantissa), denominator(1);
   numerator.shift_left(q > 0 ? q : 0);
   denominator.shift_left(q < 0 ? -q : 0);
-  if (k >= 0) numerator.multiply_power_of_ten(k);
-  else denominator.multiply_power_of_ten(-k);
+  if (k >= 0)
+    numerator.multiply_power_of_ten(k);
+  else
+    denominator.multiply_power_of_ten(-k);
   const std::uint64_t whole = divide(numerator, denominator);
   numerator.shift_left(1);
   return {whole, compare(numerator, denominator)};
@@ -304,7 +312,8 @@ double decimal_to_double(std::string_view digits, bool more_digits, std::int64_t
 }
 
 float decimal_to_float(std::string_view digits, bool more_digits, std::int64_t exponent) {
-  return std::bit_cast<float>(static_cast<std::uint32_t>(decimal_to_bits(digits, more_digits, exponent, binary32)));
+  return std::bit_cast<float>(
+      static_cast<std::uint32_t>(decimal_to_bits(digits, more_digits, exponent, binary32)));
 }
 
 std::string fixed_text(float value) {
@@ -335,8 +344,8 @@ std::string fixed_text(float value) {
     const int k = count - 1 - decimal_exponent;
     const Scaled scaled = scale_by_ten(mantissa, q, k);
     const bool up_first = scaled.half > 0 || (scaled.half == 0 && (scaled.whole & 1) != 0);
-    for (const std::uint64_t candidate : {up_first ? scaled.whole + 1 : scaled.whole,
-                                          up_first ? scaled.whole : scaled.whole + 1}) {
+    for (const std::uint64_t candidate :
+         {up_first ? scaled.whole + 1 : scaled.whole, up_first ? scaled.whole : scaled.whole + 1}) {
       if (candidate != 0 && reads_back(candidate, -k)) {
         digits = candidate;
         exponent = -k;

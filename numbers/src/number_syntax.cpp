@@ -7,7 +7,7 @@
 namespace kq::numbers {
 namespace {
 
-constexpr int max_exact_digits = 19;  // a uint64 holds any 19 decimal digits
+constexpr int max_exact_digits = 19;           // a uint64 holds any 19 decimal digits
 constexpr std::int64_t exponent_cap = 100000;  // far beyond any double, far from overflow
 
 // Every significant digit of the scanned number, for the exact conversions;
@@ -119,9 +119,9 @@ double double_value(std::string_view text, const NumberScan& scan) {
   // value once, to nearest. This covers every text the cascade writes.
   if (scan.significant_digits <= 15 && scan.exponent10 >= -22 && scan.exponent10 <= 22) {
     const double digits = static_cast<double>(scan.significand);
-    const double magnitude =
-        scan.exponent10 >= 0 ? digits * exact_powers[static_cast<std::size_t>(scan.exponent10)]
-                             : digits / exact_powers[static_cast<std::size_t>(-scan.exponent10)];
+    const double magnitude = scan.exponent10 >= 0
+                                 ? digits * exact_powers[static_cast<std::size_t>(scan.exponent10)]
+                                 : digits / exact_powers[static_cast<std::size_t>(-scan.exponent10)];
     return sign * magnitude;
   }
   const AllDigits all = all_digits(text, scan);

@@ -10,10 +10,8 @@ bool Control::focusable() const {
   switch (kind()) {
     case ControlKind::text_field:
     case ControlKind::tick_box:
-    case ControlKind::push_button:
-      return visible() && design_.tab_index >= 0;
-    default:
-      return false;
+    case ControlKind::push_button: return visible() && design_.tab_index >= 0;
+    default: return false;
   }
 }
 
@@ -32,8 +30,7 @@ void TextField::bind(TextStore& store) {
   if (changed) window().peer().control_changed(*this);
 }
 
-Label::Label(Window& window, const ControlDesign& design)
-    : Control(window, design), caption_(design.text) {}
+Label::Label(Window& window, const ControlDesign& design) : Control(window, design), caption_(design.text) {}
 
 void Label::set_caption(std::string_view caption) {
   if (caption == caption_) return;

@@ -69,9 +69,8 @@ std::vector<Control*> tab_order(const std::vector<std::unique_ptr<Control>>& con
   std::vector<Control*> order;
   for (const auto& control : controls)
     if (control->focusable()) order.push_back(control.get());
-  std::stable_sort(order.begin(), order.end(), [](Control* a, Control* b) {
-    return a->design().tab_index < b->design().tab_index;
-  });
+  std::stable_sort(order.begin(), order.end(),
+                   [](Control* a, Control* b) { return a->design().tab_index < b->design().tab_index; });
   return order;
 }
 
@@ -187,8 +186,7 @@ bool Window::deliver_key(Key key) {
       if (focus_ != nullptr && focus_->kind() == ControlKind::push_button)
         platform_.run_behaviour([&] { press(*focus_); });
       break;
-    case Key::escape:
-      break;  // no control is the cancel button
+    case Key::escape: break;  // no control is the cancel button
   }
   return true;
 }

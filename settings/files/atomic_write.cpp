@@ -51,8 +51,9 @@ bool is_temporary_name(std::string_view name, std::string_view prefix) {
 std::string random_suffix() {
   unsigned char noise[suffix_length] = {};
   if (::getrandom(noise, sizeof noise, GRND_NONBLOCK) != static_cast<ssize_t>(sizeof noise)) {
-    const auto seed = static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()) ^
-                      (static_cast<std::uint64_t>(::getpid()) << 32);
+    const auto seed =
+        static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()) ^
+        (static_cast<std::uint64_t>(::getpid()) << 32);
     static_assert(sizeof seed == sizeof noise);
     std::memcpy(noise, &seed, sizeof noise);
   }
@@ -72,12 +73,14 @@ void replace_atomically(const Target& target, std::string_view bytes, const deta
   const int at = folder.descriptor();
   const std::string prefix = temporary_prefix(target.name);
 
-  if (const int error = refusal(faults, WriteStep::create_temp)) fail("cannot create a file in", folder.path(), error);
+  if (const int error = refusal(faults, WriteStep::create_temp))
+    fail("cannot create a file in", folder.path(), error);
   std::string temporary;
   int descriptor = -1;
   for (int attempt = 0; descriptor < 0 && attempt < 100; ++attempt) {
     temporary = prefix + random_suffix();
-    descriptor = ::openat(at, temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY, 0600);
+    descriptor = ::openat(at, temporary.c_str(),
+                          O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY, 0600);
     if (descriptor < 0 && errno != EEXIST) break;
   }
   if (descriptor < 0) fail("cannot create a file in", folder.path(), errno);

@@ -18,14 +18,16 @@ using namespace std::chrono_literals;
 
 // Sleeps; a signal ends the sleep early.
 void pause_unless_signalled(std::chrono::milliseconds length) {
-  const timespec wait{static_cast<std::time_t>(length.count() / 1000), static_cast<long>(length.count() % 1000) * 1000000};
+  const timespec wait{static_cast<std::time_t>(length.count() / 1000),
+                      static_cast<long>(length.count() % 1000) * 1000000};
   ::nanosleep(&wait, nullptr);
 }
 
 }  // namespace
 
 LockPatience::LockPatience(std::chrono::milliseconds budget, std::function<Clock::time_point()> now,
-                           std::function<void(std::chrono::milliseconds)> pause, std::function<int()> stop_requests)
+                           std::function<void(std::chrono::milliseconds)> pause,
+                           std::function<int()> stop_requests)
     : budget_(budget),
       left_(budget),
       now_(now ? std::move(now) : [] { return Clock::now(); }),
@@ -40,7 +42,9 @@ LockPatience::Clock::duration LockPatience::available() {
   return stopped_ ? Clock::duration::zero() : left_;
 }
 
-void LockPatience::spend(Clock::duration waited) { left_ = std::max(Clock::duration::zero(), left_ - waited); }
+void LockPatience::spend(Clock::duration waited) {
+  left_ = std::max(Clock::duration::zero(), left_ - waited);
+}
 
 FolderLock::FolderLock(const Folder& folder, LockPatience& patience, const detail::StepHook& faults)
     : descriptor_(folder.descriptor()) {
@@ -69,7 +73,8 @@ FolderLock::FolderLock(const Folder& folder, LockPatience& patience, const detai
     if (waited >= allowed) {
       patience.spend(waited);
       // The same words for every write it fails, so that their keys share a line.
-      throw WriteError(held_elsewhere + " (waited up to " + std::to_string(patience.budget().count()) + " ms)");
+      throw WriteError(held_elsewhere + " (waited up to " + std::to_string(patience.budget().count()) +
+                       " ms)");
     }
     const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(allowed - waited) + 1ms;
     patience.pause(std::min<std::chrono::milliseconds>(5ms, left));

@@ -21,8 +21,8 @@ std::optional<std::filesystem::path> user_config_folder() {
     return std::filesystem::path(xdg);
   if (const char* home = std::getenv("HOME"); home != nullptr && home[0] == '/')
     return std::filesystem::path(home) / ".config";
-  if (const passwd* entry = ::getpwuid(::getuid()); entry != nullptr && entry->pw_dir != nullptr &&
-                                                      entry->pw_dir[0] == '/')
+  if (const passwd* entry = ::getpwuid(::getuid());
+      entry != nullptr && entry->pw_dir != nullptr && entry->pw_dir[0] == '/')
     return std::filesystem::path(entry->pw_dir) / ".config";
   return std::nullopt;
 }
@@ -44,7 +44,9 @@ Folder& Folder::operator=(Folder&& other) noexcept {
 }
 
 AppFolder open_app_folder(const std::filesystem::path& folder) {
-  const auto refused = [](std::string reason) { return AppFolder{AppFolder::Outcome::refused, {}, std::move(reason)}; };
+  const auto refused = [](std::string reason) {
+    return AppFolder{AppFolder::Outcome::refused, {}, std::move(reason)};
+  };
   struct stat status {};
   if (::lstat(folder.c_str(), &status) != 0) {
     if (errno == ENOENT || errno == ENOTDIR) return {AppFolder::Outcome::missing, {}, {}};
@@ -76,8 +78,9 @@ std::filesystem::path without_trailing_separator(const std::filesystem::path& fo
 std::string unusable_parent(const std::filesystem::path& config) {
   struct stat status {};
   if (::stat(without_trailing_separator(config).parent_path().c_str(), &status) != 0)
-    return errno == ENOENT || errno == ENOTDIR ? "does not exist"
-                                               : std::string("cannot be reached (") + std::strerror(errno) + ")";
+    return errno == ENOENT || errno == ENOTDIR
+               ? "does not exist"
+               : std::string("cannot be reached (") + std::strerror(errno) + ")";
   return S_ISDIR(status.st_mode) ? "" : "is not a folder";
 }
 
@@ -134,7 +137,8 @@ Target file_target(const Folder& folder, const std::string& name) {
     if (hops == 40) fail("cannot follow", link, ELOOP);
     // Past the user's own folder a link may lie in a folder others can write
     // to (/tmp): only this user's links, or the system's, lead anywhere.
-    if (!owned_by_me(status) && status.st_uid != 0) fail("not following a link of another user:", link, EPERM);
+    if (!owned_by_me(status) && status.st_uid != 0)
+      fail("not following a link of another user:", link, EPERM);
     std::vector<char> buffer(4096);
     const ssize_t size = ::readlinkat(at, target.name.c_str(), buffer.data(), buffer.size());
     if (size < 0) fail("cannot follow", link, errno);

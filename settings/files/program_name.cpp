@@ -35,7 +35,8 @@ std::string executable_name() {
   if (size <= 0) return {};
   std::string_view name = last_part(std::string_view(buffer, static_cast<std::size_t>(size)));
   // The link of a program whose file was deleted while it runs.
-  if (constexpr std::string_view deleted = " (deleted)"; name.ends_with(deleted)) name.remove_suffix(deleted.size());
+  if (constexpr std::string_view deleted = " (deleted)"; name.ends_with(deleted))
+    name.remove_suffix(deleted.size());
   return std::string(name);
 }
 

@@ -130,7 +130,8 @@ std::optional<Line> find_entry(std::string_view bytes, std::string_view section,
 
 }  // namespace
 
-std::optional<std::string> find_value(std::string_view bytes, std::string_view section, std::string_view key) {
+std::optional<std::string> find_value(std::string_view bytes, std::string_view section,
+                                      std::string_view key) {
   const auto at = find_entry(bytes, section, key);
   if (!at) return std::nullopt;
   return unescape(raw_entry(at->text)->value);

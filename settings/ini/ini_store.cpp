@@ -79,7 +79,8 @@ class IniStore::LostSaves {
   LostSaves& operator=(const LostSaves&) = delete;
 
   void lost(const std::string& key, const std::string& reason) {
-    if (const Reason* same = find(reason); same != nullptr && std::ranges::find(same->keys, key) != same->keys.end())
+    if (const Reason* same = find(reason);
+        same != nullptr && std::ranges::find(same->keys, key) != same->keys.end())
       return;
     saved(key);  // lost for another reason before: the last one counts
     Reason* same = find(reason);
@@ -236,9 +237,11 @@ void IniStore::write_or_throw(std::string_view app, std::string_view section, st
   if (old.outcome == FileContent::Outcome::unreadable)
     throw WriteError("cannot read " + file.string() + ", so it is left as it is");
   Document document = Document::parse(std::move(old.bytes));
-  if (!document.set(section, key, text) && old.outcome == FileContent::Outcome::read) return;  // already stored
+  if (!document.set(section, key, text) && old.outcome == FileContent::Outcome::read)
+    return;  // already stored
   // Replacing it would make it writable again, against the user's wish.
-  if (old.frozen) throw WriteError(file.string() + " is read-only (its owner's write bit is off), so it is left as it is");
+  if (old.frozen)
+    throw WriteError(file.string() + " is read-only (its owner's write bit is off), so it is left as it is");
   // A file this store would refuse to read back would lose every setting.
   if (document.render().size() > max_file_size)
     throw WriteError(file.string() + " would grow beyond " + std::to_string(max_file_size) +

@@ -41,7 +41,8 @@ class OpenKey {
 std::optional<std::wstring> query_text(HKEY key, const std::wstring& name) {
   DWORD size = 0;
   DWORD type = 0;
-  if (RegQueryValueExW(key, name.c_str(), nullptr, &type, nullptr, &size) != ERROR_SUCCESS) return std::nullopt;
+  if (RegQueryValueExW(key, name.c_str(), nullptr, &type, nullptr, &size) != ERROR_SUCCESS)
+    return std::nullopt;
   for (int attempt = 0; attempt < 4; ++attempt) {
     if (type != REG_SZ && type != REG_EXPAND_SZ) return std::nullopt;
     std::vector<wchar_t> buffer(size / sizeof(wchar_t) + 1, L'\0');

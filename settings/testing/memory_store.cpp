@@ -34,7 +34,7 @@ void MemoryStore::put(std::string_view key, std::string_view text) { put_in(curr
 
 void MemoryStore::put_in(std::string_view section, std::string_view key, std::string_view text) {
   sections_[{std::string(application), std::string(section)}].insert_or_assign(std::string(key),
-                                                                                std::string(text));
+                                                                               std::string(text));
 }
 
 void MemoryStore::erase(std::string_view key) {

@@ -86,7 +86,6 @@ struct CaptionCase {
 };
 void PrintTo(const CaptionCase& c, std::ostream* os) { *os << c.ticks; }
 
-
 class CascadeCaption : public Cascade, public testing::WithParamInterface<CaptionCase> {};
 
 TEST_P(CascadeCaption, OneRoundOnAFreshWorksheet) {
@@ -96,20 +95,18 @@ TEST_P(CascadeCaption, OneRoundOnAFreshWorksheet) {
 
 INSTANTIATE_TEST_SUITE_P(
     TickCounts, CascadeCaption,
-    testing::Values(
-        CaptionCase{0, "0d, 0h, 0m, 0s"}, CaptionCase{999, "0d, 0h, 0m, 0s"},
-        CaptionCase{59999, "0d, 0h, 0m, 59s"}, CaptionCase{86399999, "0d, 23h, 59m, 59s"},
-        CaptionCase{93784000, "1d, 2h, 3m, 4s"},
-        // exact boundaries follow the whole-part step: odd whole values step back
-        CaptionCase{4000, "0d, 0h, 0m, 4s"}, CaptionCase{3000, "0d, 0h, 0m, 2s"},
-        CaptionCase{60000, "0d, 0h, 0m, 60s"}, CaptionCase{180000, "0d, 0h, 2m, 60s"},
-        CaptionCase{3600000, "0d, 0h, 60m, 0s"}, CaptionCase{7200000, "0d, 2h, 0m, 0s"},
-        CaptionCase{86400000, "0d, 24h, 0m, 0s"},
-        CaptionCase{2147483648, "24d, 20h, 31m, 23s"},
-        CaptionCase{4294967295, "49d, 17h, 2m, 47s"},
-        // past the 32-bit range the count simply carries on
-        CaptionCase{4294967296, "49d, 17h, 2m, 47s"},
-        CaptionCase{4928523500, "57d, 1h, 2m, 3s"}));
+    testing::Values(CaptionCase{0, "0d, 0h, 0m, 0s"}, CaptionCase{999, "0d, 0h, 0m, 0s"},
+                    CaptionCase{59999, "0d, 0h, 0m, 59s"}, CaptionCase{86399999, "0d, 23h, 59m, 59s"},
+                    CaptionCase{93784000, "1d, 2h, 3m, 4s"},
+                    // exact boundaries follow the whole-part step: odd whole values step back
+                    CaptionCase{4000, "0d, 0h, 0m, 4s"}, CaptionCase{3000, "0d, 0h, 0m, 2s"},
+                    CaptionCase{60000, "0d, 0h, 0m, 60s"}, CaptionCase{180000, "0d, 0h, 2m, 60s"},
+                    CaptionCase{3600000, "0d, 0h, 60m, 0s"}, CaptionCase{7200000, "0d, 2h, 0m, 0s"},
+                    CaptionCase{86400000, "0d, 24h, 0m, 0s"}, CaptionCase{2147483648, "24d, 20h, 31m, 23s"},
+                    CaptionCase{4294967295, "49d, 17h, 2m, 47s"},
+                    // past the 32-bit range the count simply carries on
+                    CaptionCase{4294967296, "49d, 17h, 2m, 47s"},
+                    CaptionCase{4928523500, "57d, 1h, 2m, 3s"}));
 
 TEST_F(Cascade, LargestThirtyTwoBitCountThenWrapToZero) {
   EXPECT_EQ(round(4294967295), "KQ-DADEDED: 49d, 17h, 2m, 47s");
@@ -152,11 +149,10 @@ TEST_F(Cascade, FirstRunsOnAFreshWorksheetSeeZeros) {
   hour_stage(fresh);
   minute_stage(fresh);
   second_stage(fresh);
-  for (Cell cell :
-       {Cell::HOURS_FULL, Cell::HOURS_LEFT_TB, Cell::HOURS_ROUNDED_TB, Cell::MINUTES_LEFT_X_60_TB,
-        Cell::MINUTES_ROUNDED_X_60_TB, Cell::MINUTES_DIFFERENCE_LEFT_TB,
-        Cell::MINUTES_DIFFERENCE_ROUNDED_TB, Cell::SECONDS_LEFT_TB, Cell::SECONDS_ROUNDED_TB,
-        Cell::SECONDS_DIFFERENCE_TB, Cell::SECONDS_DIFFERENCE_ROUNDED_TB}) {
+  for (Cell cell : {Cell::HOURS_FULL, Cell::HOURS_LEFT_TB, Cell::HOURS_ROUNDED_TB, Cell::MINUTES_LEFT_X_60_TB,
+                    Cell::MINUTES_ROUNDED_X_60_TB, Cell::MINUTES_DIFFERENCE_LEFT_TB,
+                    Cell::MINUTES_DIFFERENCE_ROUNDED_TB, Cell::SECONDS_LEFT_TB, Cell::SECONDS_ROUNDED_TB,
+                    Cell::SECONDS_DIFFERENCE_TB, Cell::SECONDS_DIFFERENCE_ROUNDED_TB}) {
     EXPECT_EQ(fresh.text(cell), "0") << cell_name(cell);
   }
   EXPECT_EQ(fresh.text(Cell::START_TB), "START_TB");  // no capture ran
@@ -167,10 +163,7 @@ struct DriverCase {
   const char* text;
   const char* caption;
 };
-void PrintTo(const DriverCase& c, std::ostream* os) {
-  *os << cell_name(c.cell) << '=' << c.text;
-}
-
+void PrintTo(const DriverCase& c, std::ostream* os) { *os << cell_name(c.cell) << '=' << c.text; }
 
 class DriverSetConstant : public Cascade, public testing::WithParamInterface<DriverCase> {};
 
@@ -182,10 +175,8 @@ TEST_P(DriverSetConstant, TakesEffectAtTheNextRound) {
 INSTANTIATE_TEST_SUITE_P(Constants, DriverSetConstant,
                          testing::Values(DriverCase{Cell::HOURS_24_TB, "0", "1d, 26h, 3m, 4s"},
                                          DriverCase{Cell::SECS_60_TB, "0", "1d, 2h, 3m, 0s"},
-                                         DriverCase{Cell::TOTAL_MIL_DAY, "86400000 ms",
-                                                    "1d, 2h, 3m, 4s"},
-                                         DriverCase{Cell::TOTAL_MIL_DAY, " 8.64e7",
-                                                    "1d, 2h, 3m, 4s"}));
+                                         DriverCase{Cell::TOTAL_MIL_DAY, "86400000 ms", "1d, 2h, 3m, 4s"},
+                                         DriverCase{Cell::TOTAL_MIL_DAY, " 8.64e7", "1d, 2h, 3m, 4s"}));
 
 TEST_F(Cascade, FailedCaptureKeepsItsEarlierWritesAndTheOtherStagesGoOn) {
   ASSERT_EQ(round(93784000), "KQ-DADEDED: 1d, 2h, 3m, 4s");
@@ -224,7 +215,6 @@ struct CaptureFailureCase {
 };
 void PrintTo(const CaptureFailureCase& c, std::ostream* os) { *os << c.name; }
 
-
 class CaptureFailure : public Cascade, public testing::WithParamInterface<CaptureFailureCase> {};
 
 TEST_P(CaptureFailure, EndsAtTheFailingStep) {
@@ -244,32 +234,41 @@ TEST_P(CaptureFailure, EndsAtTheFailingStep) {
   EXPECT_EQ(sheet.reg(Register::DAYS_WHOLE), 17);  // the register keeps its value
 }
 
-const std::vector<Cell> all_units = {Cell::YEARS_TB, Cell::MONTHS_TB, Cell::WEEKS_TB,
-                                     Cell::DAYS_TB,  Cell::HOURS_TB,  Cell::MINS_TB,
-                                     Cell::SECS_TB};
+const std::vector<Cell> all_units = {Cell::YEARS_TB, Cell::MONTHS_TB, Cell::WEEKS_TB, Cell::DAYS_TB,
+                                     Cell::HOURS_TB, Cell::MINS_TB,   Cell::SECS_TB};
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, CaptureFailure,
     testing::Values(
-        CaptureFailureCase{"EmptyDay", Cell::TOTAL_MIL_DAY, "", 93784000,
-                           {Cell::YEARS_TB, Cell::MONTHS_TB, Cell::WEEKS_TB}},
+        CaptureFailureCase{
+            "EmptyDay", Cell::TOTAL_MIL_DAY, "", 93784000, {Cell::YEARS_TB, Cell::MONTHS_TB, Cell::WEEKS_TB}},
         CaptureFailureCase{"LettersForAYear", Cell::TOTAL_MIL_YEAR, "year", 93784000, {}},
-        CaptureFailureCase{"ZeroByZero", Cell::TOTAL_MIL_HOUR, "0", 0,
+        CaptureFailureCase{"ZeroByZero",
+                           Cell::TOTAL_MIL_HOUR,
+                           "0",
+                           0,
                            {Cell::YEARS_TB, Cell::MONTHS_TB, Cell::WEEKS_TB, Cell::DAYS_TB}},
         // the quotient overflows the double range
-        CaptureFailureCase{"TinySecond", Cell::TOTAL_MIL_SEC, "1e-310", 93784000,
-                           {Cell::YEARS_TB, Cell::MONTHS_TB, Cell::WEEKS_TB, Cell::DAYS_TB,
-                            Cell::HOURS_TB, Cell::MINS_TB}},
+        CaptureFailureCase{
+            "TinySecond",
+            Cell::TOTAL_MIL_SEC,
+            "1e-310",
+            93784000,
+            {Cell::YEARS_TB, Cell::MONTHS_TB, Cell::WEEKS_TB, Cell::DAYS_TB, Cell::HOURS_TB, Cell::MINS_TB}},
         // the days reach 2^31: every cell written, the whole-part step fails
-        CaptureFailureCase{"ThousandthDay", Cell::TOTAL_MIL_DAY, "0.001", 93784000,
-                           {Cell::YEARS_TB, Cell::MONTHS_TB, Cell::WEEKS_TB, Cell::DAYS_TB,
-                            Cell::HOURS_TB, Cell::MINS_TB, Cell::SECS_TB, Cell::DAYS_MIRROR_TB}},
+        CaptureFailureCase{"ThousandthDay",
+                           Cell::TOTAL_MIL_DAY,
+                           "0.001",
+                           93784000,
+                           {Cell::YEARS_TB, Cell::MONTHS_TB, Cell::WEEKS_TB, Cell::DAYS_TB, Cell::HOURS_TB,
+                            Cell::MINS_TB, Cell::SECS_TB, Cell::DAYS_MIRROR_TB}},
         // the largest 64-bit count is far more days than the register holds
-        CaptureFailureCase{"LargestCount", Cell::TOTAL_MIL_DAY, "86400000",
+        CaptureFailureCase{"LargestCount",
+                           Cell::TOTAL_MIL_DAY,
+                           "86400000",
                            18446744073709551615u,
-                           {Cell::YEARS_TB, Cell::MONTHS_TB, Cell::WEEKS_TB, Cell::DAYS_TB,
-                            Cell::HOURS_TB, Cell::MINS_TB, Cell::SECS_TB,
-                            Cell::DAYS_MIRROR_TB}}),
+                           {Cell::YEARS_TB, Cell::MONTHS_TB, Cell::WEEKS_TB, Cell::DAYS_TB, Cell::HOURS_TB,
+                            Cell::MINS_TB, Cell::SECS_TB, Cell::DAYS_MIRROR_TB}}),
     [](const testing::TestParamInfo<CaptureFailureCase>& test) { return test.param.name; });
 
 TEST_F(Cascade, WholeDaysBeyondTheRegisterWriteTheTextsFirst) {
@@ -290,9 +289,7 @@ struct LaterStageFailureCase {
 };
 void PrintTo(const LaterStageFailureCase& c, std::ostream* os) { *os << c.name; }
 
-
-class LaterStageFailure : public Cascade,
-                          public testing::WithParamInterface<LaterStageFailureCase> {};
+class LaterStageFailure : public Cascade, public testing::WithParamInterface<LaterStageFailureCase> {};
 
 TEST_P(LaterStageFailure, EndsAtTheFailingStep) {
   const LaterStageFailureCase& c = GetParam();
@@ -317,23 +314,38 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, LaterStageFailure,
     testing::Values(
         // the product overflows at the first step: nothing written
-        LaterStageFailureCase{"HugeMinuteFactor", Cell::MINS_60_TB, "1e308", minute_stage,
-                              Stage::minute, {}, Register::MINUTES_WHOLE},
+        LaterStageFailureCase{"HugeMinuteFactor",
+                              Cell::MINS_60_TB,
+                              "1e308",
+                              minute_stage,
+                              Stage::minute,
+                              {},
+                              Register::MINUTES_WHOLE},
         // finite hours, but far below -2^31 once the huge days are taken off
-        LaterStageFailureCase{"HugeHourFactor", Cell::HOURS_24_TB, "1e308", hour_stage,
-                              Stage::hour, {Cell::HOURS_FULL, Cell::HOURS_LEFT_TB},
+        LaterStageFailureCase{"HugeHourFactor",
+                              Cell::HOURS_24_TB,
+                              "1e308",
+                              hour_stage,
+                              Stage::hour,
+                              {Cell::HOURS_FULL, Cell::HOURS_LEFT_TB},
                               Register::HOURS_WHOLE},
         // the remainder reaches 2^31: three texts written, the register kept
-        LaterStageFailureCase{"LargeSecondFactor", Cell::SECS_60_TB, "1e12", second_stage,
+        LaterStageFailureCase{"LargeSecondFactor",
+                              Cell::SECS_60_TB,
+                              "1e12",
+                              second_stage,
                               Stage::second,
-                              {Cell::SECONDS_LEFT_TB, Cell::SECONDS_ROUNDED_TB,
-                               Cell::SECONDS_DIFFERENCE_TB},
+                              {Cell::SECONDS_LEFT_TB, Cell::SECONDS_ROUNDED_TB, Cell::SECONDS_DIFFERENCE_TB},
                               Register::SECONDS_WHOLE},
         // the hours beyond the days lie within 15-digit rounding of the
         // largest double: written, but the strict reading fails on them
-        LaterStageFailureCase{"HoursBeyondDoubleRange", Cell::HOURS_TB,
-                              "1.7976931348623157e308", hour_stage, Stage::hour,
-                              {Cell::HOURS_LEFT_TB}, Register::HOURS_WHOLE}),
+        LaterStageFailureCase{"HoursBeyondDoubleRange",
+                              Cell::HOURS_TB,
+                              "1.7976931348623157e308",
+                              hour_stage,
+                              Stage::hour,
+                              {Cell::HOURS_LEFT_TB},
+                              Register::HOURS_WHOLE}),
     [](const testing::TestParamInfo<LaterStageFailureCase>& test) { return test.param.name; });
 
 TEST_F(Cascade, NextStageReadsWhatADriverSetBetweenRuns) {
@@ -350,8 +362,8 @@ TEST_F(Cascade, NextStageReadsWhatADriverSetBetweenRuns) {
 }
 
 TEST_F(Cascade, StageNamesLeadBackToTheirStages) {
-  for (Stage stage : {Stage::capture, Stage::day, Stage::hour, Stage::minute, Stage::second,
-                      Stage::display}) {
+  for (Stage stage :
+       {Stage::capture, Stage::day, Stage::hour, Stage::minute, Stage::second, Stage::display}) {
     EXPECT_EQ(stage_by_name(stage_name(stage)), stage);
   }
   EXPECT_EQ(stage_name(Stage::capture), "capture");

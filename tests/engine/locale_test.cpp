@@ -29,8 +29,8 @@ bool enter_comma_locale() {
   static char locale_path[] = "LOCPATH=" KQ_TEST_LOCALE_DIR;
   if (std::getenv("LOCPATH") == nullptr) putenv(locale_path);
 #endif
-  for (const char* name : {"de_DE.UTF-8", "de_DE.utf8", "de_DE", "fr_FR.UTF-8", "fr_FR.utf8",
-                           "nl_NL.UTF-8", "es_ES.UTF-8", "it_IT.UTF-8", "ru_RU.UTF-8"}) {
+  for (const char* name : {"de_DE.UTF-8", "de_DE.utf8", "de_DE", "fr_FR.UTF-8", "fr_FR.utf8", "nl_NL.UTF-8",
+                           "es_ES.UTF-8", "it_IT.UTF-8", "ru_RU.UTF-8"}) {
     if (std::setlocale(LC_ALL, name) == nullptr) continue;
     try {
       std::locale::global(std::locale(name));

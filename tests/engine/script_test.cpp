@@ -18,7 +18,6 @@ struct ScriptCase {
 };
 void PrintTo(const ScriptCase& c, std::ostream* os) { *os << c.name; }
 
-
 class Script : public testing::TestWithParam<ScriptCase> {};
 
 TEST_P(Script, PrintsExactlyThis) {
@@ -49,12 +48,9 @@ INSTANTIATE_TEST_SUITE_P(
         ScriptCase{"CaptionOfCellNames", "display\ncaption\n", names_caption, 0},
         ScriptCase{"NewForgetsTheCaption", "display\nnew\ncaption\n", "", 0},
         ScriptCase{"NewRestoresEveryCell",
-                   "set HOURS_24_TB 7\ncapture 5\nnew\nget HOURS_24_TB\nget START_TB\n",
-                   "24\nSTART_TB\n", 0},
-        ScriptCase{"SetKeepsBlanks", "set DAYS_ROUNDED_TB  a  b \nget DAYS_ROUNDED_TB\n",
-                   " a  b \n", 0},
-        ScriptCase{"SetEmptyText", "set DAYS_TB\nget DAYS_TB\nset HOURS_TB \nget HOURS_TB\n",
-                   "\n\n", 0},
+                   "set HOURS_24_TB 7\ncapture 5\nnew\nget HOURS_24_TB\nget START_TB\n", "24\nSTART_TB\n", 0},
+        ScriptCase{"SetKeepsBlanks", "set DAYS_ROUNDED_TB  a  b \nget DAYS_ROUNDED_TB\n", " a  b \n", 0},
+        ScriptCase{"SetEmptyText", "set DAYS_TB\nget DAYS_TB\nset HOURS_TB \nget HOURS_TB\n", "\n\n", 0},
         ScriptCase{"DisplayTakesCellsAsText",
                    "set DAYS_ROUNDED_TB x\nset HOURS_ROUNDED_TB\ndisplay\ncaption\n",
                    "KQ-DADEDED: xd, h, MINUTES_DIFFERENCE_ROUNDED_TBm, "
@@ -67,8 +63,7 @@ INSTANTIATE_TEST_SUITE_P(
                    "MINUTES_DIFFERENCE_ROUNDED_TBm, SECONDS_DIFFERENCE_ROUNDED_TBs\n"
                    "KQ-DADEDED: 1d, 2h, 3m, 4s\n",
                    0},
-        ScriptCase{"FailureGoesOn",
-                   "set TOTAL_MIL_YEAR 0\ncapture 5\nget START_TB\nreg DAYS_WHOLE\n",
+        ScriptCase{"FailureGoesOn", "set TOTAL_MIL_YEAR 0\ncapture 5\nget START_TB\nreg DAYS_WHOLE\n",
                    "failed capture\n5\n0\n", 0},
         ScriptCase{"LargestCount", "capture 18446744073709551615\nget START_TB\n",
                    "failed capture\n18446744073709551615\n", 0},
@@ -79,15 +74,11 @@ INSTANTIATE_TEST_SUITE_P(
                    "set SECS_60_TB 1e308\nsecond\n",
                    "failed hour\nfailed minute\nfailed second\n", 0},
         // outside the grammar: named on standard error, status 2, output so far kept
-        ScriptCase{"OutputBeforeABadLineStays", "get HOURS_24_TB\nbogus\nget HOURS_24_TB\n",
-                   "24\n", 2},
-        ScriptCase{"UnknownCommand", "Day\n", "", 2},
-        ScriptCase{"BlankLineIsNotEmpty", " \n", "", 2},
-        ScriptCase{"IndentedComment", " # note\n", "", 2},
-        ScriptCase{"UnknownCell", "get NOPE\n", "", 2},
+        ScriptCase{"OutputBeforeABadLineStays", "get HOURS_24_TB\nbogus\nget HOURS_24_TB\n", "24\n", 2},
+        ScriptCase{"UnknownCommand", "Day\n", "", 2}, ScriptCase{"BlankLineIsNotEmpty", " \n", "", 2},
+        ScriptCase{"IndentedComment", " # note\n", "", 2}, ScriptCase{"UnknownCell", "get NOPE\n", "", 2},
         ScriptCase{"TrailingSpaceAfterCell", "get START_TB \n", "", 2},
-        ScriptCase{"MissingCell", "get\n", "", 2},
-        ScriptCase{"SetWithoutCell", "set\n", "", 2},
+        ScriptCase{"MissingCell", "get\n", "", 2}, ScriptCase{"SetWithoutCell", "set\n", "", 2},
         ScriptCase{"SetUnknownCell", "set NOPE 1\n", "", 2},
         ScriptCase{"UnknownRegister", "reg DAYS_TB\n", "", 2},
         ScriptCase{"CaptureWithoutCount", "capture\n", "", 2},

@@ -39,8 +39,8 @@ TEST(Worksheet, StartsWithTheInitialTexts) {
   EXPECT_EQ(sheet.text(Cell::TOTAL_MIL_WEEK), "604800000");
   EXPECT_EQ(sheet.text(Cell::TOTAL_MIL_MONTH), "2419200000");
   EXPECT_EQ(sheet.text(Cell::TOTAL_MIL_YEAR), "31536000000");
-  for (Register reg : {Register::DAYS_WHOLE, Register::HOURS_WHOLE, Register::MINUTES_WHOLE,
-                       Register::SECONDS_WHOLE}) {
+  for (Register reg :
+       {Register::DAYS_WHOLE, Register::HOURS_WHOLE, Register::MINUTES_WHOLE, Register::SECONDS_WHOLE}) {
     EXPECT_EQ(sheet.reg(reg), 0) << register_name(reg);
   }
 }
@@ -140,8 +140,7 @@ INSTANTIATE_TEST_SUITE_P(
                      s.lenient_number(Cell::DAYS_TB);
                      s.copy(Cell::DAYS_TB, Cell::DAYS_MIRROR_TB);
                    }},
-        CellChange{"copy over a written number", Cell::DAYS_MIRROR_TB,
-                   [](Worksheet& s) {
+        CellChange{"copy over a written number", Cell::DAYS_MIRROR_TB, [](Worksheet& s) {
                      s.write_real(Cell::DAYS_MIRROR_TB, 3.0);
                      s.copy(Cell::DAYS_TB, Cell::DAYS_MIRROR_TB);
                    }}));

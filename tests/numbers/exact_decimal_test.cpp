@@ -78,11 +78,30 @@ std::vector<double> awkward_doubles() {
   constexpr double max = std::numeric_limits<double>::max();
   constexpr double min_normal = std::numeric_limits<double>::min();
   constexpr double min_subnormal = std::numeric_limits<double>::denorm_min();
-  return {min_subnormal, 2 * min_subnormal, 3 * min_subnormal, min_normal - min_subnormal, min_normal,
-          std::nextafter(min_normal, 1.0), max, std::nextafter(max, 0.0), 1e-13, std::nextafter(1e-13, 0.0),
-          1e15, std::nextafter(1e15, 0.0), 1000000000000005.0, 1000000000000015.0, 9999999999999995.0,
-          1e22, 1e23, 5e-324, 2.2250738585072011e-308, 1.7976931348623157e308, 123456789012345678.0,
-          9.5e-300, 0.1, 1.0 / 3.0};
+  return {min_subnormal,
+          2 * min_subnormal,
+          3 * min_subnormal,
+          min_normal - min_subnormal,
+          min_normal,
+          std::nextafter(min_normal, 1.0),
+          max,
+          std::nextafter(max, 0.0),
+          1e-13,
+          std::nextafter(1e-13, 0.0),
+          1e15,
+          std::nextafter(1e15, 0.0),
+          1000000000000005.0,
+          1000000000000015.0,
+          9999999999999995.0,
+          1e22,
+          1e23,
+          5e-324,
+          2.2250738585072011e-308,
+          1.7976931348623157e308,
+          123456789012345678.0,
+          9.5e-300,
+          0.1,
+          1.0 / 3.0};
 }
 
 TEST(ExactDecimal, FifteenDigitsAgreeWithTheLibrary) {
@@ -104,10 +123,18 @@ TEST(ExactDecimal, FifteenDigitsAgreeWithTheLibrary) {
 // halfway between neighbours (long double holds them exactly), a hair below
 // and above them, as the far longer texts that decide such cases.
 TEST(ExactDecimal, ReadingAgreesWithTheLibrary) {
-  std::vector<std::string> texts = {"1", "0.5", "9007199254740993", "9007199254740992.5",
-                                    "2.4703282292062327e-324", "2.4703282292062328e-324",
-                                    "1.7976931348623158e308", "1.7976931348623159e308", "1e-400", "1e400",
-                                    "179769313486231580793728971405301e276", "0.000000000000000000000000001"};
+  std::vector<std::string> texts = {"1",
+                                    "0.5",
+                                    "9007199254740993",
+                                    "9007199254740992.5",
+                                    "2.4703282292062327e-324",
+                                    "2.4703282292062328e-324",
+                                    "1.7976931348623158e308",
+                                    "1.7976931348623159e308",
+                                    "1e-400",
+                                    "1e400",
+                                    "179769313486231580793728971405301e276",
+                                    "0.000000000000000000000000001"};
   std::vector<double> values = awkward_doubles();
   std::mt19937_64 random(7);
   for (int i = 0; i < 2000; ++i) {
@@ -117,14 +144,16 @@ TEST(ExactDecimal, ReadingAgreesWithTheLibrary) {
   char buffer[1300];
   for (double value : values) {
     for (int precision : {5, 16, 17, 25}) {
-      texts.emplace_back(buffer, std::to_chars(buffer, buffer + sizeof buffer, value,
-                                               std::chars_format::scientific, precision).ptr);
+      texts.emplace_back(
+          buffer,
+          std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::scientific, precision).ptr);
     }
     const double next = std::nextafter(value, HUGE_VAL);
     if (std::isinf(next)) continue;
     const long double halfway = (static_cast<long double>(value) + next) / 2;
-    std::string exact(buffer, std::to_chars(buffer, buffer + sizeof buffer, halfway,
-                                            std::chars_format::scientific, 1100).ptr);
+    std::string exact(
+        buffer,
+        std::to_chars(buffer, buffer + sizeof buffer, halfway, std::chars_format::scientific, 1100).ptr);
     const std::size_t e = exact.find('e');
     std::string mantissa = exact.substr(0, e);
     while (mantissa.back() == '0') mantissa.pop_back();
@@ -143,7 +172,8 @@ TEST(ExactDecimal, ReadingAgreesWithTheLibrary) {
     texts.push_back(below + "999999999999999999999" + exponent);
   }
   for (const std::string& text : texts) {
-    ASSERT_EQ(std::bit_cast<std::uint64_t>(digits_read(text)), std::bit_cast<std::uint64_t>(library_read(text)))
+    ASSERT_EQ(std::bit_cast<std::uint64_t>(digits_read(text)),
+              std::bit_cast<std::uint64_t>(library_read(text)))
         << text;
   }
 }
@@ -152,9 +182,20 @@ TEST(ExactDecimal, ReadingAgreesWithTheLibrary) {
 // the points halfway between neighbours (exact as doubles), and the fixed
 // text, shortest digits that read back, whole numbers exactly.
 TEST(ExactDecimal, SinglePrecisionAgreesWithTheLibrary) {
-  std::vector<float> values = {std::numeric_limits<float>::denorm_min(), std::numeric_limits<float>::min(),
-                               std::numeric_limits<float>::max(), 1.0f, 0.1f, 16777216.0f, 16777218.0f,
-                               1e10f, 3e38f, 8388607.5f, 1234.5f, 1e-10f, 1000.0f, 12345678.0f};
+  std::vector<float> values = {std::numeric_limits<float>::denorm_min(),
+                               std::numeric_limits<float>::min(),
+                               std::numeric_limits<float>::max(),
+                               1.0f,
+                               0.1f,
+                               16777216.0f,
+                               16777218.0f,
+                               1e10f,
+                               3e38f,
+                               8388607.5f,
+                               1234.5f,
+                               1e-10f,
+                               1000.0f,
+                               12345678.0f};
   std::mt19937 random(11);
   for (int i = 0; i < 3000; ++i) {
     const float value = std::bit_cast<float>(static_cast<std::uint32_t>(random()) & 0x7fffffffu);
@@ -162,7 +203,8 @@ TEST(ExactDecimal, SinglePrecisionAgreesWithTheLibrary) {
   }
   char buffer[1300];
   for (float value : values) {
-    const std::string theirs(buffer, std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed).ptr);
+    const std::string theirs(
+        buffer, std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed).ptr);
     ASSERT_EQ(fixed_text(value), theirs);
     ASSERT_EQ(fixed_text(-value), "-" + theirs);
 
@@ -170,14 +212,16 @@ TEST(ExactDecimal, SinglePrecisionAgreesWithTheLibrary) {
     std::vector<std::string> texts{theirs};
     if (std::isfinite(next)) {
       const double halfway = (static_cast<double>(value) + next) / 2;
-      texts.emplace_back(buffer, std::to_chars(buffer, buffer + sizeof buffer, halfway,
-                                               std::chars_format::scientific, 200).ptr);
+      texts.emplace_back(
+          buffer,
+          std::to_chars(buffer, buffer + sizeof buffer, halfway, std::chars_format::scientific, 200).ptr);
     }
     for (const std::string& text : texts) {
       float expected = 0;
       const auto result = std::from_chars(text.data(), text.data() + text.size(), expected);
       ASSERT_EQ(result.ec, std::errc{}) << text;
-      ASSERT_EQ(std::bit_cast<std::uint32_t>(float_read(text)), std::bit_cast<std::uint32_t>(expected)) << text;
+      ASSERT_EQ(std::bit_cast<std::uint32_t>(float_read(text)), std::bit_cast<std::uint32_t>(expected))
+          << text;
     }
   }
 }

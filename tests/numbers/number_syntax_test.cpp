@@ -38,18 +38,18 @@ TEST_P(NumberForm, EndsWhereTheNumberEndsAndReadsItsValue) {
 
 INSTANTIATE_TEST_SUITE_P(
     Texts, NumberForm,
-    testing::Values(ScanCase{"1,5", "", 1, 1.0},      // no other point: a comma ends it
-                    ScanCase{"1,5", ",", 3, 1.5},
-                    ScanCase{"1.5", ",", 3, 1.5},     // "." is always a point
-                    ScanCase{"1,5.5", ",", 3, 1.5},   // one point, of either kind
-                    ScanCase{"1.5,5", ",", 3, 1.5},
-                    ScanCase{",5", ",", 2, 0.5},
-                    ScanCase{"-,5e1", ",", 5, -5.0},
-                    ScanCase{",", ",", 0, 0.0},       // a lone point is no number
-                    ScanCase{"12\xD9\xAB" "5", "\xD9\xAB", 5, 12.5},  // a point of two bytes
-                    ScanCase{"12\xD9" "5", "\xD9\xAB", 2, 12.0},      // half of one is none
-                    ScanCase{"1e5", ",", 3, 1e5},
-                    ScanCase{"1e", ",", 1, 1.0},      // an exponent needs a digit
+    testing::Values(ScanCase{"1,5", "", 1, 1.0},  // no other point: a comma ends it
+                    ScanCase{"1,5", ",", 3, 1.5}, ScanCase{"1.5", ",", 3, 1.5},  // "." is always a point
+                    ScanCase{"1,5.5", ",", 3, 1.5},                              // one point, of either kind
+                    ScanCase{"1.5,5", ",", 3, 1.5}, ScanCase{",5", ",", 2, 0.5},
+                    ScanCase{"-,5e1", ",", 5, -5.0}, ScanCase{",", ",", 0, 0.0},  // a lone point is no number
+                    ScanCase{"12\xD9\xAB"
+                             "5",
+                             "\xD9\xAB", 5, 12.5},  // a point of two bytes
+                    ScanCase{"12\xD9"
+                             "5",
+                             "\xD9\xAB", 2, 12.0},                              // half of one is none
+                    ScanCase{"1e5", ",", 3, 1e5}, ScanCase{"1e", ",", 1, 1.0},  // an exponent needs a digit
                     ScanCase{"+", ",", 0, 0.0}));
 
 TEST(NumberForm, LongNumbersReadTheSameWhicheverPointTheyUse) {

@@ -108,7 +108,8 @@ TEST_F(Controls, InputIsTakenOnlyWhereTheUserCouldGiveIt) {
   const Case cases[] = {
       {"a hidden tick box", [&] { return dialog.deliver_click(hidden); }},
       {"a click on a label", [&] { return dialog.deliver_click(dialog.control("NOTE_LABEL")); }},
-      {"a double-click on a button", [&] { return dialog.deliver_double_click(dialog.control("OK_BUTTON")); }},
+      {"a double-click on a button",
+       [&] { return dialog.deliver_double_click(dialog.control("OK_BUTTON")); }},
       {"text into a tick box", [&] { return dialog.deliver_text(*box, "1"); }},
       {"another window's control", [&] { return main.deliver_click(*box); }},
   };
@@ -152,7 +153,6 @@ TEST_F(Controls, AFailingClickIsReportedAndTheWindowTakesTheNextInput) {
   EXPECT_THAT(failures, ElementsAre("OK failed"));
   EXPECT_EQ(sim.failure_count(), 1u);
 }
-
 
 TEST_F(Controls, NegativeIntervalGivesNoTicks) {
   auto& timer = main.timer("A_TIMER");

@@ -23,9 +23,9 @@ TEST(Geometry, TwipsAndPixelsAtTheScreensDpi) {
                                   {1000, 144, 100},
                                   {1000, 192, 133},
                                   {-1000, 96, -67},
-                                  {22.5, 96, 2},        // halves away from zero
+                                  {22.5, 96, 2},  // halves away from zero
                                   {-22.5, 96, -2},
-                                  {1e30, 96, 30000},    // a stored value of any size
+                                  {1e30, 96, 30000},  // a stored value of any size
                                   {-1e30, 96, -30000},
                                   {std::numeric_limits<double>::infinity(), 96, 0},
                                   {std::nan(""), 96, 0}})
@@ -87,13 +87,23 @@ TEST(Geometry, PlacementKeptIsTheLastTheWindowManagerConfirmed) {
       {"a window torn down reports nonsense",
        {{Step::framed}, {Step::seen, chosen}, {Step::to_root}, {Step::seen, torn_down}},
        chosen},
-      {"nonsense is never taken, even while framed", {{Step::framed}, {Step::seen, chosen}, {Step::seen, torn_down}}, chosen},
-      {"beyond 16 bits", {{Step::seen, {40000, 0, 349, 38}}, {Step::seen, {0, -40000, 349, 38}}}, std::nullopt},
+      {"nonsense is never taken, even while framed",
+       {{Step::framed}, {Step::seen, chosen}, {Step::seen, torn_down}},
+       chosen},
+      {"beyond 16 bits",
+       {{Step::seen, {40000, 0, 349, 38}}, {Step::seen, {0, -40000, 349, 38}}},
+       std::nullopt},
       {"an empty frame", {{Step::seen, {0, 0, 0, 38}}}, std::nullopt},
-      {"the 16-bit edges themselves", {{Step::seen, {-32768, 32767, 32767, 1}}}, Rect{-32768, 32767, 32767, 1}},
+      {"the 16-bit edges themselves",
+       {{Step::seen, {-32768, 32767, 32767, 1}}},
+       Rect{-32768, 32767, 32767, 1}},
       {"a new manager frames it again (a restart)",
-       {{Step::framed}, {Step::seen, chosen}, {Step::to_root}, {Step::seen, client_at_root},
-        {Step::framed}, {Step::seen, {100, 100, 349, 38}}},
+       {{Step::framed},
+        {Step::seen, chosen},
+        {Step::to_root},
+        {Step::seen, client_at_root},
+        {Step::framed},
+        {Step::seen, {100, 100, 349, 38}}},
        Rect{100, 100, 349, 38}},
       {"back to the root before it was ever framed", {{Step::to_root}, {Step::seen, chosen}}, chosen},
   };

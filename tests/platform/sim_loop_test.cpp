@@ -53,10 +53,10 @@ TEST_F(SimLoops, ModalDialogRunsTheFollowingStepsUntilItCloses) {
   keeper.set_enabled(true);
   take_log();
   sim.run(main);
-  EXPECT_THAT(take_log(), ElementsAre("open about", "dialog load", "shown about", "tick 1000", "tick 2000",
-                                      "main ignored input", "main ignored close", "dialog unload",
-                                      "closed about", "double-click returns", "back in the main loop",
-                                      "main unload", "closed main"));
+  EXPECT_THAT(take_log(),
+              ElementsAre("open about", "dialog load", "shown about", "tick 1000", "tick 2000",
+                          "main ignored input", "main ignored close", "dialog unload", "closed about",
+                          "double-click returns", "back in the main loop", "main unload", "closed main"));
   EXPECT_FALSE(sim.driver_finished());
   EXPECT_EQ(sim.window("about"), nullptr);
 }
@@ -128,8 +128,8 @@ TEST_F(SimLoops, AWindowOfADesignNobodyNamedGoesByItsDesignName) {
   EXPECT_EQ(sim.window("about"), nullptr);
   EXPECT_TRUE(sim.click("STRANGER", "FIRST_TICKBOX"));
   EXPECT_EQ(sim.foreground_window(), main.handle()) << "the oldest open window is in front";
-  EXPECT_THAT(take_log(), ElementsAre("shown main", "open STRANGER", "shown STRANGER",
-                                      "GetForegroundWindow -> main"));
+  EXPECT_THAT(take_log(),
+              ElementsAre("shown main", "open STRANGER", "shown STRANGER", "GetForegroundWindow -> main"));
 }
 
 TEST_F(SimLoops, ForegroundIsResolvedAtEachCall) {
@@ -148,10 +148,9 @@ TEST_F(SimLoops, ForegroundIsResolvedAtEachCall) {
   EXPECT_EQ(sim.foreground_window(), sim::other_window);
   sim.set_foreground("none");
   EXPECT_EQ(sim.foreground_window(), no_window);
-  EXPECT_THAT(take_log(),
-              ElementsAre("GetForegroundWindow -> main", "GetForegroundWindow -> none", "open about",
-                          "shown about", "GetForegroundWindow -> about", "GetForegroundWindow -> other",
-                          "GetForegroundWindow -> none"));
+  EXPECT_THAT(take_log(), ElementsAre("GetForegroundWindow -> main", "GetForegroundWindow -> none",
+                                      "open about", "shown about", "GetForegroundWindow -> about",
+                                      "GetForegroundWindow -> other", "GetForegroundWindow -> none"));
 }
 
 TEST_F(SimLoops, StackingCallsSetAndClearTopmost) {

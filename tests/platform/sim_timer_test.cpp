@@ -153,8 +153,8 @@ TEST_F(SimTimers, TimerSettingsAreLoggedEvenWhenUnchanged) {
   a->set_enabled(true);
   a->set_enabled(true);
   a->set_enabled(false);
-  EXPECT_THAT(take_log(), ElementsAre("timer A_TIMER interval 1000", "timer A_TIMER on",
-                                      "timer A_TIMER on", "timer A_TIMER off"));
+  EXPECT_THAT(take_log(), ElementsAre("timer A_TIMER interval 1000", "timer A_TIMER on", "timer A_TIMER on",
+                                      "timer A_TIMER off"));
 }
 
 TEST(SimClock, TickCounterFollowsTheClockPastThirtyTwoBits) {

@@ -115,8 +115,8 @@ TEST_F(WholeSeconds, TheKeeperRidesTheSameWakeUpsAndNeverComesEarly) {
   EXPECT_EQ(run_until(8999), 4);  // 5316, 6002, then 7002 and 8002 with the keeper
   EXPECT_THAT(take(), ElementsAre("CAPTURE@5316", "DAY@5316", "DISPLAY@5316",  //
                                   "CAPTURE@6002", "DAY@6002", "DISPLAY@6002",  //
-                                  "KEEPER@7002", "CAPTURE@7002", "DAY@7002", "DISPLAY@7002",
-                                  "KEEPER@8002", "CAPTURE@8002", "DAY@8002", "DISPLAY@8002"));
+                                  "KEEPER@7002", "CAPTURE@7002", "DAY@7002", "DISPLAY@7002", "KEEPER@8002",
+                                  "CAPTURE@8002", "DAY@8002", "DISPLAY@8002"));
   // Switched on, a 1000 ms timer waits at least its interval for the first
   // tick, up to the next wake-up.
   for (const char* name : stages) main->timer(name).set_enabled(false);
@@ -228,7 +228,8 @@ TEST_F(WholeSeconds, AFirstTickIsPendingFromTheSwitchUntilItHasTicked) {
   Window dialog(platform, dialog_design);
   EXPECT_FALSE(platform.first_ticks_pending(*main)) << "nothing running";
   start("KEEPER", 1000);
-  EXPECT_FALSE(platform.first_ticks_pending(*main)) << "a timer of a second or more keeps the seconds' rhythm";
+  EXPECT_FALSE(platform.first_ticks_pending(*main))
+      << "a timer of a second or more keeps the seconds' rhythm";
   platform.set_clock(5984);  // the quick first tick falls on a whole second and waits past it
   start_stages();
   EXPECT_TRUE(platform.first_ticks_pending(*main));
@@ -282,12 +283,16 @@ TEST_F(WholeSeconds, ACoarseClockWaitsOneStepPastTheSecond) {
                  Case{"fine", 1.0, 5300}, Case{"ten", 10.0, 5990}}) {
     SCOPED_TRACE(c.name);
     FakePlatform coarse;
-    auto reading = [&](std::int64_t step) { return static_cast<std::int64_t>(std::floor(static_cast<double>(step) * c.step)); };
+    auto reading = [&](std::int64_t step) {
+      return static_cast<std::int64_t>(std::floor(static_cast<double>(step) * c.step));
+    };
     std::int64_t step = static_cast<std::int64_t>(std::ceil(static_cast<double>(c.switched_on) / c.step));
     coarse.set_clock(reading(step));
     Window window(coarse, main_design);
     std::vector<std::int64_t> captures;
-    window.timer("CAPTURE").on_tick = [&](Tick tick) { captures.push_back(static_cast<std::int64_t>(tick.count)); };
+    window.timer("CAPTURE").on_tick = [&](Tick tick) {
+      captures.push_back(static_cast<std::int64_t>(tick.count));
+    };
     int bursts = 0;
     for (const char* name : stages) {
       window.timer(name).set_interval(1);

@@ -36,8 +36,14 @@ TEST(FaceLine, CaptionFitsInLessThanTheWidth) {
   EXPECT_EQ(fit_to_width("KQ-DADEDED: TIMERS DISABLED !!!", 20), "TIMERS DISABLED !!!");
   EXPECT_EQ(fit_to_width("no name here at all", 8), "no name");
   // Characters, not bytes: a UTF-8 sequence is kept whole or dropped whole.
-  EXPECT_EQ(fit_to_width("ab\xC3\xA9\xE2\x82\xAC" "cd", 4), "ab\xC3\xA9");
-  EXPECT_EQ(fit_to_width("ab\xC3\xA9\xE2\x82\xAC" "cd", 5), "ab\xC3\xA9\xE2\x82\xAC");
+  EXPECT_EQ(fit_to_width("ab\xC3\xA9\xE2\x82\xAC"
+                         "cd",
+                         4),
+            "ab\xC3\xA9");
+  EXPECT_EQ(fit_to_width("ab\xC3\xA9\xE2\x82\xAC"
+                         "cd",
+                         5),
+            "ab\xC3\xA9\xE2\x82\xAC");
   EXPECT_EQ(fit_to_width("ab\xC3\xA9\xE2\x82\xAC", 6), "ab\xC3\xA9\xE2\x82\xAC");
 }
 

@@ -32,7 +32,8 @@ TEST(FaceOutput, OnlyAFullDiskOrASlowReaderKeepTheFaceOpen) {
 }
 
 TEST(FaceOutput, AWriteSaysWhetherTheOutputIsGone) {
-  struct sigaction ignore {}, before{};
+  struct sigaction ignore {
+  }, before{};
   ignore.sa_handler = SIG_IGN;
   sigaction(SIGPIPE, &ignore, &before);
 
@@ -138,7 +139,8 @@ class Shell {
   std::string shown() {
     std::string bytes;
     char buffer[256];
-    for (ssize_t got; (got = ::read(master_, buffer, sizeof buffer)) > 0;) bytes.append(buffer, static_cast<std::size_t>(got));
+    for (ssize_t got; (got = ::read(master_, buffer, sizeof buffer)) > 0;)
+      bytes.append(buffer, static_cast<std::size_t>(got));
     return bytes;
   }
   // The job's state within five seconds: 'T' stopped, 'X' ended with status 0, 'R' neither.
@@ -197,11 +199,13 @@ std::string in_shell(const std::function<std::string(Shell&)>& checks) {
   ::close(ends[1]);
   std::string failed;
   char buffer[256];
-  for (ssize_t got; (got = ::read(ends[0], buffer, sizeof buffer)) > 0;) failed.append(buffer, static_cast<std::size_t>(got));
+  for (ssize_t got; (got = ::read(ends[0], buffer, sizeof buffer)) > 0;)
+    failed.append(buffer, static_cast<std::size_t>(got));
   ::close(ends[0]);
   int status = 0;
   if (::waitpid(child, &status, 0) != child) return failed + " (the shell was not waited for)";
-  if (WIFSIGNALED(status)) return failed + " (the shell ended by signal " + std::to_string(WTERMSIG(status)) + ")";
+  if (WIFSIGNALED(status))
+    return failed + " (the shell ended by signal " + std::to_string(WTERMSIG(status)) + ")";
   if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
     return failed + " (the shell ended with status " + std::to_string(WEXITSTATUS(status)) + ")";
   return failed;
@@ -213,7 +217,8 @@ TEST(FaceJobControl, CtrlZGivesTheTerminalBackAndContinuingTakesItAgain) {
   EXPECT_EQ(in_shell([](Shell& shell) -> std::string {
               shell.to_foreground();
               shell.send('s');
-              if (!shell.eventually([&] { return !shell.line_mode(); })) return "no keys one at a time once shown";
+              if (!shell.eventually([&] { return !shell.line_mode(); }))
+                return "no keys one at a time once shown";
               const std::string first = std::string(taken) + "\r" + std::string(caption);
               if (!contains(shell.shown_with({first}), first)) return "not drawn";
               shell.type('\x1a');  // Ctrl-Z
@@ -221,9 +226,11 @@ TEST(FaceJobControl, CtrlZGivesTheTerminalBackAndContinuingTakesItAgain) {
               if (!shell.line_mode()) return "stopped without line mode and echo";
               if (!contains(shell.shown(), given_back)) return "stopped with the cursor or the title kept";
               shell.continue_job();  // fg
-              if (!shell.eventually([&] { return !shell.line_mode(); })) return "continued without keys one at a time";
+              if (!shell.eventually([&] { return !shell.line_mode(); }))
+                return "continued without keys one at a time";
               const std::string again = shell.shown_with({taken, caption});
-              if (!contains(again, taken) || !contains(again, caption)) return "continued without a redraw: " + again;
+              if (!contains(again, taken) || !contains(again, caption))
+                return "continued without a redraw: " + again;
               shell.send('x');
               if (shell.job_state('X') != 'X') return "did not end on close";
               if (!shell.line_mode()) return "closed without line mode and echo";
@@ -239,9 +246,11 @@ TEST(FaceJobControl, InTheBackgroundTheTerminalIsLeftAloneUntilTheJobIsGivenIt) 
               if (!shell.handled('s')) return "the job did not handle the show in the background";
               if (shell.job_state('R') != 'R') return "the job stopped or ended in the background";
               if (!shell.line_mode()) return "the modes were changed from the background";
-              if (const std::string bytes = shell.shown(); !bytes.empty()) return "drawn from the background: " + bytes;
+              if (const std::string bytes = shell.shown(); !bytes.empty())
+                return "drawn from the background: " + bytes;
               shell.to_foreground();  // fg of a running job: no signal comes
-              if (!shell.eventually([&] { return !shell.line_mode(); })) return "given the terminal, did not take it";
+              if (!shell.eventually([&] { return !shell.line_mode(); }))
+                return "given the terminal, did not take it";
               if (const std::string drawn = shell.shown_with({caption}); !contains(drawn, caption))
                 return "given the terminal, did not draw: " + drawn;
               shell.send('x');

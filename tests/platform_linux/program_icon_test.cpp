@@ -71,8 +71,8 @@ TEST(ProgramIcon, TheWindowsIconHoldsTheSameDrawings) {
       for (std::size_t x = 0; x < size; ++x) {
         // Rows bottom-up; palette entries blue, green, red, unused.
         const std::size_t index = ico.at(rows + (size - 1 - y) * stride + x);
-        const std::array<std::uint8_t, 3> shown{ico.at(palette + 4 * index + 2), ico.at(palette + 4 * index + 1),
-                                                ico.at(palette + 4 * index)};
+        const std::array<std::uint8_t, 3> shown{ico.at(palette + 4 * index + 2),
+                                                ico.at(palette + 4 * index + 1), ico.at(palette + 4 * index)};
         EXPECT_EQ(shown, icon_pixel(image, static_cast<int>(x), static_cast<int>(y)))
             << size << " x " << size << " at " << x << ", " << y;
         const bool transparent = (ico.at(mask + (size - 1 - y) * mask_stride + x / 8) >> (7 - x % 8)) & 1;

@@ -12,10 +12,23 @@ using namespace std::string_literals;
 
 // Names a program file may carry, each of which must come back unchanged.
 const std::string awkward_names[] = {
-    "KQ-REZ-V1",   "with blanks",  " leading and trailing ", "[bracketed]", "a]b",
-    "x=y",         "back\\slash",  "\\x41",                   "semi;colon", "#hash",
-    "dritt\xC3\xA9 \xE6\x97\xA5\xE6\x9C\xAC", "\xFF\xFE not UTF-8", "nul\0byte"s,
-    "tab\there",   "line\nbreak",  "cr\r",                    "",
+    "KQ-REZ-V1",
+    "with blanks",
+    " leading and trailing ",
+    "[bracketed]",
+    "a]b",
+    "x=y",
+    "back\\slash",
+    "\\x41",
+    "semi;colon",
+    "#hash",
+    "dritt\xC3\xA9 \xE6\x97\xA5\xE6\x9C\xAC",
+    "\xFF\xFE not UTF-8",
+    "nul\0byte"s,
+    "tab\there",
+    "line\nbreak",
+    "cr\r",
+    "",
 };
 
 TEST(Escape, EveryNameRoundTrips) {

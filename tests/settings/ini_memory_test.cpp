@@ -65,7 +65,8 @@ TEST(IniStoreMemory, TheLargestFileCostsAFewTimesItsSizeHoweverItIsCut) {
   const std::pair<const char*, std::string> files[] = {
       {"blank lines", std::string(max_file_size - 256, '\n')},
       {"one long line", "[KQ-REZ-V1]\nMAIN_Top=1\n;" + std::string(max_file_size - 256, 'x') + "\n"},
-      {"short entries", [] {
+      {"short entries",
+       [] {
          std::string bytes = "[KQ-REZ-V1]\n";
          while (bytes.size() + 8 < max_file_size - 256) bytes += "a=1\nb=2\n";
          return bytes;

@@ -126,7 +126,8 @@ TEST_F(SafetyTest, AConfigFolderSharedWithOtherUsersIsNeitherReadNorWritten) {
     std::filesystem::create_directories(shared);
     give(shared, 0, 0777);
     plant();
-    const std::string before = std::filesystem::exists(planted / "settings.ini") ? file_text(planted / "settings.ini") : "";
+    const std::string before =
+        std::filesystem::exists(planted / "settings.ini") ? file_text(planted / "settings.ini") : "";
     const int outcome = as_user(victim_uid, [&] {
       IniStore ini(options_for(shared), hooks_for(said));
       Settings settings(ini);
@@ -151,7 +152,8 @@ TEST_F(SafetyTest, AConfigFolderSharedWithOtherUsersIsNeitherReadNorWritten) {
     EXPECT_TRUE(std::filesystem::exists(home / ".bashrc.tmp-keep"));
     EXPECT_EQ(file_text(home / "own" / "settings.ini"), "[KQ-REZ-V1]\nMAIN_Left=1\n");
     if (!std::filesystem::is_symlink(planted)) {
-      EXPECT_EQ(std::filesystem::exists(planted / "settings.ini") ? file_text(planted / "settings.ini") : "", before);
+      EXPECT_EQ(std::filesystem::exists(planted / "settings.ini") ? file_text(planted / "settings.ini") : "",
+                before);
     }
   }
 }
@@ -178,7 +180,8 @@ TEST_F(SafetyTest, ALinkTheUserMadeLeadsTheWriteButNoLinkOfOthersAndNoLeftoverOf
   std::filesystem::create_symlink(drop / "planted.ini", bait / "KQ_REZ" / "settings.ini");
   put_file(temp.path() / "victim.txt", "the victim's own\n");
   std::filesystem::create_symlink(temp.path() / "victim.txt", drop / "planted.ini");
-  for (const auto& path : {bait, bait / "KQ_REZ", bait / "KQ_REZ" / "settings.ini"}) give(path, victim_uid, 0700);
+  for (const auto& path : {bait, bait / "KQ_REZ", bait / "KQ_REZ" / "settings.ini"})
+    give(path, victim_uid, 0700);
   give(temp.path() / "victim.txt", victim_uid, 0644);
   give(drop / "planted.ini", other_uid, 0);
 
@@ -250,7 +253,8 @@ TEST_F(SafetyTest, ConfigFoldersLinkedToOneFileLoseNoUpdate) {
       int failures = 0;
       for (int i = 0; i < writes; ++i) {
         try {
-          ini.write(application, section, "W" + std::to_string(writer) + "_" + std::to_string(i), std::to_string(i));
+          ini.write(application, section, "W" + std::to_string(writer) + "_" + std::to_string(i),
+                    std::to_string(i));
         } catch (const WriteError&) {
           ++failures;
         }
@@ -292,8 +296,8 @@ TEST_F(FileSizeTest, AWriteNeverMakesAFileTooBigToReadBack) {
   {
     IniStore ini(options_for(config), hooks_for(said));
     Settings settings(ini);
-    settings.write_placement(MAIN_Left, 1440);  // 15 bytes
-    settings.write_placement(MAIN_Top, 1000);   // 14 bytes
+    settings.write_placement(MAIN_Left, 1440);                                // 15 bytes
+    settings.write_placement(MAIN_Top, 1000);                                 // 14 bytes
     EXPECT_THROW(settings.write_option(AlwaysOnTop_TICKBOX, 1), WriteError);  // 22 more would not fit
     EXPECT_LE(std::filesystem::file_size(file), max_file_size);
     EXPECT_EQ(settings.read_option(AUTOSTART_TICKBOX), 0);
@@ -355,8 +359,10 @@ TEST_F(FileSizeTest, TheWritesOfOneShutdownShareOneShortWaitForAHeldLock) {
   }
   // The lost saves said once, with their keys, in the order first lost, and why.
   ASSERT_EQ(said.size(), 1u);
-  EXPECT_EQ(said[0], "KQ-REZ-V1: cannot save MAIN_Left, MAIN_Top, AlwaysOnTop_TICKBOX, AUTOSTART_TICKBOX: "
-                     "another program holds the lock on " + file.parent_path().string() + " (waited up to 1000 ms)");
+  EXPECT_EQ(said[0],
+            "KQ-REZ-V1: cannot save MAIN_Left, MAIN_Top, AlwaysOnTop_TICKBOX, AUTOSTART_TICKBOX: "
+            "another program holds the lock on " +
+                file.parent_path().string() + " (waited up to 1000 ms)");
 }
 
 // A lock another program takes on the settings folder and holds for `hold`,
@@ -405,8 +411,8 @@ TEST_F(FileSizeTest, OnlyARequestToStopEndsTheWaitForAHeldLock) {
   const struct {
     const char* name;
     int signal;
-    bool stop_handlers;      // the program's own: SIGINT, SIGTERM and SIGHUP close it
-    bool stop_before_wait;   // the request that began the shutdown came before the wait
+    bool stop_handlers;     // the program's own: SIGINT, SIGTERM and SIGHUP close it
+    bool stop_before_wait;  // the request that began the shutdown came before the wait
     bool saved;
   } cases[] = {
       {"SIGALRM (the terminal face's timer)", SIGALRM, false, false, true},
@@ -525,7 +531,8 @@ struct StaleTest : FileSizeTest {
   void expect_beside(bool swept) {
     for (const Beside& entry : beside) {
       SCOPED_TRACE(entry.name);
-      const bool there = std::filesystem::symlink_status(folder / entry.name).type() != std::filesystem::file_type::not_found;
+      const bool there = std::filesystem::symlink_status(folder / entry.name).type() !=
+                         std::filesystem::file_type::not_found;
       if (entry.kind == Beside::others_file && ::geteuid() != 0) continue;  // the user's own here
       EXPECT_EQ(there, !(swept && entry.stale));
     }
@@ -539,8 +546,10 @@ TEST_F(StaleTest, WhatAKilledWriterLeftIsRemovedAtTheNextStartOrSaveAndNothingEl
     const char* name;
     std::function<void(IniStore&)> act;
   } cases[] = {
-      {"the first read (a start)", [](IniStore& ini) { EXPECT_EQ(ini.read(application, section, "MAIN_Left", 0), "1"); }},
-      {"a write with nothing to change (a close)", [](IniStore& ini) { ini.write(application, section, "MAIN_Left", "1"); }},
+      {"the first read (a start)",
+       [](IniStore& ini) { EXPECT_EQ(ini.read(application, section, "MAIN_Left", 0), "1"); }},
+      {"a write with nothing to change (a close)",
+       [](IniStore& ini) { ini.write(application, section, "MAIN_Left", "1"); }},
       {"a write", [](IniStore& ini) { ini.write(application, section, "MAIN_Top", "2"); }},
   };
   for (const auto& c : cases) {
@@ -589,7 +598,8 @@ TEST_F(StaleTest, WhatAWriterKilledWhileWritingLeftIsRemovedByTheNextRun) {
   std::vector<std::string> left;
   for (const auto& entry : std::filesystem::directory_iterator(folder)) {
     const std::string name = entry.path().filename().string();
-    if (name.starts_with("settings.ini.tmp-") && std::ranges::none_of(beside, [&](const Beside& b) { return name == b.name; }))
+    if (name.starts_with("settings.ini.tmp-") &&
+        std::ranges::none_of(beside, [&](const Beside& b) { return name == b.name; }))
       left.push_back(name);
   }
   ASSERT_EQ(left.size(), 1u);  // the killed writer's, half written

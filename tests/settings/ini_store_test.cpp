@@ -1,5 +1,5 @@
-#include <gtest/gtest.h>
 #include <grp.h>
+#include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -117,7 +117,8 @@ TEST_F(IniStoreTest, WrittenValuesReadBackFromAPrivateFile) {
 }
 
 TEST_F(IniStoreTest, EverySectionNameRoundTripsThroughTheFile) {
-  const std::string names[] = {"with blanks", "[brackets]", "a]b[c", "x=y", "dritt\xC3\xA9", "\\x41", "tab\there"};
+  const std::string names[] = {"with blanks",   "[brackets]", "a]b[c",    "x=y",
+                               "dritt\xC3\xA9", "\\x41",      "tab\there"};
   IniStore ini = store();
   for (const std::string& name : names) ini.write(application, name, "MAIN_Left", name);
   IniStore fresh = store();
@@ -132,7 +133,8 @@ TEST_F(IniStoreTest, AHandEditedFileKeepsItsCommentsAndUnknownLines) {
   EXPECT_EQ(settings.read_placement(MAIN_Left), 77);
   settings.write_placement(MAIN_Top, 88);
   EXPECT_EQ(file_text(file),
-            "\xEF\xBB\xBF; mine\r\n[KQ-REZ-V1]\r\nMAIN_Left = 77\r\nwhatever\r\nMAIN_Top=88\r\n[other]\r\nMAIN_Left=5\r\n");
+            "\xEF\xBB\xBF; mine\r\n[KQ-REZ-V1]\r\nMAIN_Left = "
+            "77\r\nwhatever\r\nMAIN_Top=88\r\n[other]\r\nMAIN_Left=5\r\n");
 }
 
 TEST_F(IniStoreTest, OldMacLineEndingsAndWholeNumbersInOtherFormsReadAsWritten) {
@@ -150,7 +152,8 @@ TEST_F(IniStoreTest, GarbledValuesAndFilesReadAsTheDefaults) {
   const std::string files[] = {
       "[KQ-REZ-V1]\nMAIN_Left=abc\nMAIN_Top=\nMAIN_Width=1e99\nMAIN_Height=nan\n"
       "AlwaysOnTop_TICKBOX=40000\nAUTOSTART_TICKBOX=1.5\n",
-      "\x7F" "ELF\0\0\x01\xFF\xFE[KQ-REZ-V1\n\0MAIN_Left=3\n"s,
+      "\x7F"
+      "ELF\0\0\x01\xFF\xFE[KQ-REZ-V1\n\0MAIN_Left=3\n"s,
       "",
   };
   for (const std::string& bytes : files) {
@@ -216,8 +219,8 @@ TEST_F(IniStoreTest, AnApplicationNameThatCannotBeAFolderIsRefused) {
 }
 
 TEST_F(IniStoreTest, ARefusedStepLosesNothing) {
-  for (const WriteStep refused :
-       {WriteStep::lock, WriteStep::create_temp, WriteStep::write_temp, WriteStep::sync_temp, WriteStep::rename}) {
+  for (const WriteStep refused : {WriteStep::lock, WriteStep::create_temp, WriteStep::write_temp,
+                                  WriteStep::sync_temp, WriteStep::rename}) {
     SCOPED_TRACE(static_cast<int>(refused));
     seed(hand_edited);
     {
@@ -252,22 +255,28 @@ TEST_F(IniStoreTest, LostSavesAreSaidInOneLineForEachReason) {
     std::vector<std::string> lines;  // each after "KQ-REZ-V1: cannot save "
   } cases[] = {
       {"one reason, four keys",
-       {{"MAIN_Left", WriteStep::write_temp, ENOSPC}, {"MAIN_Top", WriteStep::write_temp, ENOSPC},
-        {"AlwaysOnTop_TICKBOX", WriteStep::write_temp, ENOSPC}, {"AUTOSTART_TICKBOX", WriteStep::write_temp, ENOSPC}},
+       {{"MAIN_Left", WriteStep::write_temp, ENOSPC},
+        {"MAIN_Top", WriteStep::write_temp, ENOSPC},
+        {"AlwaysOnTop_TICKBOX", WriteStep::write_temp, ENOSPC},
+        {"AUTOSTART_TICKBOX", WriteStep::write_temp, ENOSPC}},
        {"MAIN_Left, MAIN_Top, AlwaysOnTop_TICKBOX, AUTOSTART_TICKBOX: cannot write the new copy of {file}: " +
         std::string(std::strerror(ENOSPC))}},
       {"two reasons, a line each, in the order first met",
-       {{"MAIN_Left", WriteStep::sync_temp, EIO}, {"MAIN_Top", WriteStep::rename, EROFS},
+       {{"MAIN_Left", WriteStep::sync_temp, EIO},
+        {"MAIN_Top", WriteStep::rename, EROFS},
         {"ABOUT_Left", WriteStep::sync_temp, EIO}},
        {"MAIN_Left, ABOUT_Left: cannot sync the new copy of {file}: " + std::string(std::strerror(EIO)),
         "MAIN_Top: cannot replace {file}: " + std::string(std::strerror(EROFS))}},
       {"a key saved later is not lost",
-       {{"MAIN_Left", WriteStep::write_temp, ENOSPC}, {"MAIN_Top", WriteStep::write_temp, ENOSPC},
+       {{"MAIN_Left", WriteStep::write_temp, ENOSPC},
+        {"MAIN_Top", WriteStep::write_temp, ENOSPC},
         {"MAIN_Left", WriteStep::write_temp, 0}},
        {"MAIN_Top: cannot write the new copy of {file}: " + std::string(std::strerror(ENOSPC))}},
       {"a key lost twice is named once, under its last reason",
-       {{"MAIN_Left", WriteStep::write_temp, ENOSPC}, {"MAIN_Left", WriteStep::write_temp, ENOSPC},
-        {"MAIN_Top", WriteStep::sync_temp, EIO}, {"MAIN_Top", WriteStep::write_temp, ENOSPC}},
+       {{"MAIN_Left", WriteStep::write_temp, ENOSPC},
+        {"MAIN_Left", WriteStep::write_temp, ENOSPC},
+        {"MAIN_Top", WriteStep::sync_temp, EIO},
+        {"MAIN_Top", WriteStep::write_temp, ENOSPC}},
        {"MAIN_Left, MAIN_Top: cannot write the new copy of {file}: " + std::string(std::strerror(ENOSPC))}},
       {"every key saved in the end: nothing said",
        {{"MAIN_Left", WriteStep::rename, EIO}, {"MAIN_Left", WriteStep::rename, 0}},
@@ -387,8 +396,8 @@ TEST_F(IniStoreTest, AFileTheUserFrozeIsReadButNeverReplaced) {
     mode_t mode;
     bool linked;
     bool frozen;
-  } cases[] = {{0400, false, true}, {0444, false, true}, {0500, false, true}, {0400, true, true},
-               {0600, false, false}, {0644, true, false}};
+  } cases[] = {{0400, false, true}, {0444, false, true},  {0500, false, true},
+               {0400, true, true},  {0600, false, false}, {0644, true, false}};
   for (const auto& c : cases) {
     SCOPED_TRACE(std::to_string(c.mode) + (c.linked ? " linked" : ""));
     std::filesystem::remove_all(config);
@@ -528,7 +537,9 @@ TEST_F(IniStoreTest, AWriterKilledAtRandomMomentsNeverTearsTheFile) {
     // Killed once a random number of writes has landed (the writer must get
     // on, however slow the machine), at a random moment of the ones after.
     const std::size_t landed = std::uniform_int_distribution<std::size_t>(1, 30)(random);
-    auto entries_now = [&] { return std::filesystem::exists(file) ? Document::parse(file_text(file)).entries().size() : 0; };
+    auto entries_now = [&] {
+      return std::filesystem::exists(file) ? Document::parse(file_text(file)).entries().size() : 0;
+    };
     for (int waited_ms = 0; entries_now() < landed && waited_ms < 10000; ++waited_ms)
       std::this_thread::sleep_for(std::chrono::milliseconds(1));
     std::this_thread::sleep_for(std::chrono::microseconds(std::uniform_int_distribution<>(0, 3000)(random)));
@@ -592,7 +603,10 @@ TEST_F(IniStoreTest, ASymbolicLinkToTheFileStaysALink) {
 
 TEST_F(IniStoreTest, TheNativeStoreFindsItsFolderInTheEnvironment) {
   const auto restore = [](const char* name, const char* old) {
-    if (old != nullptr) ::setenv(name, old, 1); else ::unsetenv(name);
+    if (old != nullptr)
+      ::setenv(name, old, 1);
+    else
+      ::unsetenv(name);
   };
   const std::string old_xdg = std::getenv("XDG_CONFIG_HOME") ? std::getenv("XDG_CONFIG_HOME") : "";
   const std::string old_home = std::getenv("HOME") ? std::getenv("HOME") : "";

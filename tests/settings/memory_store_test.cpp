@@ -10,8 +10,8 @@
 namespace kq::settings {
 namespace {
 
-const Key* const all_keys[] = {&MAIN_Left,   &MAIN_Top,   &MAIN_Width,          &MAIN_Height,
-                               &ABOUT_Left,  &ABOUT_Top,  &ABOUT_Width,         &ABOUT_Height,
+const Key* const all_keys[] = {&MAIN_Left,           &MAIN_Top,         &MAIN_Width,  &MAIN_Height,
+                               &ABOUT_Left,          &ABOUT_Top,        &ABOUT_Width, &ABOUT_Height,
                                &AlwaysOnTop_TICKBOX, &AUTOSTART_TICKBOX};
 
 // A memory store seen through the recording wrapper, the way scenarios see it.
@@ -46,8 +46,8 @@ TEST_F(Recorded, WrittenValuesReadBackAndEveryAccessIsLoggedInOrder) {
   EXPECT_EQ(settings.read_option(AUTOSTART_TICKBOX), 0);
   EXPECT_EQ(settings.read_placement(MAIN_Top), 1000);
   const std::vector<std::string> expected = {
-      "write MAIN_Left 1234.5",         "write AUTOSTART_TICKBOX 0", "read MAIN_Left -> 1234.5",
-      "read AUTOSTART_TICKBOX -> 0",    "read MAIN_Top -> 1000",
+      "write MAIN_Left 1234.5",      "write AUTOSTART_TICKBOX 0", "read MAIN_Left -> 1234.5",
+      "read AUTOSTART_TICKBOX -> 0", "read MAIN_Top -> 1000",
   };
   EXPECT_EQ(log, expected);
   EXPECT_EQ(memory.find("MAIN_Left"), "1234.5");

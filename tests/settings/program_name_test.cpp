@@ -20,7 +20,8 @@ struct Run {
 std::string all_of(int descriptor) {
   std::string text;
   char buffer[256];
-  for (ssize_t got; (got = ::read(descriptor, buffer, sizeof buffer)) > 0;) text.append(buffer, static_cast<std::size_t>(got));
+  for (ssize_t got; (got = ::read(descriptor, buffer, sizeof buffer)) > 0;)
+    text.append(buffer, static_cast<std::size_t>(got));
   ::close(descriptor);
   return text;
 }

@@ -52,7 +52,8 @@ TEST(RegistrySection, IsTheExecutableNameWithoutExtension) {
 }
 
 TEST(WideText, EveryFileNameRoundTrips) {
-  const std::wstring names[] = {L"plain", L"dritt\u00E9", L"\U0001F600 emoji", std::wstring(1, wchar_t(0xD800)) + L"lone",
+  const std::wstring names[] = {L"plain", L"dritt\u00E9", L"\U0001F600 emoji",
+                                std::wstring(1, wchar_t(0xD800)) + L"lone",
                                 L"end" + std::wstring(1, wchar_t(0xDFFF))};
   for (const std::wstring& name : names) EXPECT_EQ(to_wide(from_wide(name)), name);
   EXPECT_EQ(to_wide("\xFF"), L"\uFFFD");

@@ -22,7 +22,8 @@ class TempFolder {
     // umask, as the store itself makes them.
     ::umask(022);
     const char* base = std::getenv("TMPDIR");
-    std::string pattern = std::string(base != nullptr && base[0] == '/' ? base : "/tmp") + "/kq-settings-XXXXXX";
+    std::string pattern =
+        std::string(base != nullptr && base[0] == '/' ? base : "/tmp") + "/kq-settings-XXXXXX";
     if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
     path_ = pattern;
   }
@@ -81,7 +82,8 @@ template <typename Body>
 int as_user(uid_t user, Body body) {
   if (::geteuid() != 0) return -1;
   return in_child([&] {
-    if (::setgroups(0, nullptr) != 0 || ::setresgid(user, user, user) != 0 || ::setresuid(user, user, user) != 0)
+    if (::setgroups(0, nullptr) != 0 || ::setresgid(user, user, user) != 0 ||
+        ::setresuid(user, user, user) != 0)
       return 97;
     return body();
   });
@@ -90,10 +92,10 @@ int as_user(uid_t user, Body body) {
 // A test that must act as other users and cannot (it is not run as root)
 // is skipped, and named so; where the test command runs it as root
 // (KQ_REQUIRE_USERS set), that it cannot is a failure, never a skip.
-#define KQ_SKIP_WITHOUT_OTHER_USERS(outcome, why)                \
-  if ((outcome) < 0) {                                           \
+#define KQ_SKIP_WITHOUT_OTHER_USERS(outcome, why)                  \
+  if ((outcome) < 0) {                                             \
     if (std::getenv("KQ_REQUIRE_USERS") != nullptr) FAIL() << why; \
-    GTEST_SKIP() << why;                                         \
+    GTEST_SKIP() << why;                                           \
   }
 
 // Two ordinary users who share the machine, neither of them the superuser.

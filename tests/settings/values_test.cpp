@@ -30,7 +30,9 @@ TEST(ToSingle, ReadsPlainNumbersAndFallsBackOnEverythingElse) {
       {"2.5E-1", ".", 0.25f},
       {"1234,5", ",", 1234.5f},  // the locale's separator
       {"1234.5", ",", 1234.5f},  // "." is always taken too
-      {"12\xD9\xAB" "5", "\xD9\xAB", 12.5f},  // a separator of more than one byte
+      {"12\xD9\xAB"
+       "5",
+       "\xD9\xAB", 12.5f},  // a separator of more than one byte
       // Not numbers of the needed kind: the key's default.
       {"", ".", fallback},
       {"   ", ".", fallback},
@@ -54,12 +56,17 @@ TEST(ToSingle, ReadsPlainNumbersAndFallsBackOnEverythingElse) {
       {"1 000", ".", fallback},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(to_placement(c.text, fallback, c.separator), c.expected) << '"' << c.text << '"' << " with " << c.separator;
+    EXPECT_EQ(to_placement(c.text, fallback, c.separator), c.expected)
+        << '"' << c.text << '"' << " with " << c.separator;
   }
 }
 
 TEST(ToSingle, EmbeddedNulIsNotANumber) {
-  EXPECT_EQ(to_placement(std::string_view("1\0" "5", 3), fallback, "."), fallback);
+  EXPECT_EQ(to_placement(std::string_view("1\0"
+                                          "5",
+                                          3),
+                         fallback, "."),
+            fallback);
 }
 
 TEST(ToSingle, UsesTheCurrentLocaleSeparator) {
@@ -70,15 +77,8 @@ TEST(ToSingle, UsesTheCurrentLocaleSeparator) {
 
 TEST(SingleText, IsTheShortestPlainForm) {
   const std::pair<float, const char*> cases[] = {
-      {1000, "1000"},
-      {1234.5f, "1234.5"},
-      {-15, "-15"},
-      {0, "0"},
-      {-0.0f, "0"},
-      {0.1f, "0.1"},
-      {4410, "4410"},
-      {1e10f, "10000000000"},
-      {16777217, "16777216"},  // the nearest single
+      {1000, "1000"}, {1234.5f, "1234.5"},    {-15, "-15"},           {0, "0"}, {-0.0f, "0"}, {0.1f, "0.1"},
+      {4410, "4410"}, {1e10f, "10000000000"}, {16777217, "16777216"},  // the nearest single
   };
   for (const auto& [value, text] : cases) EXPECT_EQ(placement_text(value), text);
 }
@@ -103,20 +103,50 @@ TEST(ToOption, TakesWholeNumbersInAnyNumberFormWithinSixteenBits) {
     const char* separator = ".";
   };
   const Case cases[] = {
-      {"0", 0},       {"1", 1},          {"2", 2},            {" 1 ", 1},      {"+1", 1},
-      {"-1", -1},     {"32767", 32767},  {"-32768", -32768},  {"007", 7},
+      {"0", 0},
+      {"1", 1},
+      {"2", 2},
+      {" 1 ", 1},
+      {"+1", 1},
+      {"-1", -1},
+      {"32767", 32767},
+      {"-32768", -32768},
+      {"007", 7},
       // Whole numbers written another way: a stored "0.0" is off, not the default.
-      {"0.0", 0},     {"-0.0", 0},       {"1.0", 1},          {"1E0", 1},      {"1e0", 1},
-      {"2.000", 2},   {"+1.", 1},        {".0", 0},           {"10e-1", 1},    {"32767.0", 32767},
+      {"0.0", 0},
+      {"-0.0", 0},
+      {"1.0", 1},
+      {"1E0", 1},
+      {"1e0", 1},
+      {"2.000", 2},
+      {"+1.", 1},
+      {".0", 0},
+      {"10e-1", 1},
+      {"32767.0", 32767},
       {"1,0", 1, ","},
       // The default (5 here) for everything that is not one.
-      {"32768", 5},   {"-32769", 5},     {"99999999999", 5},  {"", 5},         {"yes", 5},
-      {"1.5", 5},     {"0.5", 5},        {"1e-1", 5},         {"32768.0", 5},  {"1e400", 5},
-      {"+-1", 5},     {"-", 5},          {"0x1", 5},          {"1 1", 5},      {"inf", 5},
-      {"nan", 5},     {"1,0", 5},        {"1,5", 5, ","},
+      {"32768", 5},
+      {"-32769", 5},
+      {"99999999999", 5},
+      {"", 5},
+      {"yes", 5},
+      {"1.5", 5},
+      {"0.5", 5},
+      {"1e-1", 5},
+      {"32768.0", 5},
+      {"1e400", 5},
+      {"+-1", 5},
+      {"-", 5},
+      {"0x1", 5},
+      {"1 1", 5},
+      {"inf", 5},
+      {"nan", 5},
+      {"1,0", 5},
+      {"1,5", 5, ","},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(to_option(c.text, 5, c.separator), c.expected) << '"' << c.text << '"' << " with " << c.separator;
+    EXPECT_EQ(to_option(c.text, 5, c.separator), c.expected)
+        << '"' << c.text << '"' << " with " << c.separator;
   }
   EXPECT_EQ(to_option("0.0", 1), 0);  // the current locale's separator is "."
 }
@@ -129,9 +159,14 @@ TEST(OptionText, IsTheDecimalText) {
 
 TEST(NameWithoutExtension, DropsTheLastExtensionOnly) {
   const std::pair<const char*, const char*> cases[] = {
-      {"KQ-REZ-V1.exe", "KQ-REZ-V1"}, {"KQ-REZ-V1", "KQ-REZ-V1"}, {"a.b.exe", "a.b"},
-      {".hidden", ".hidden"},         {"name.", "name"},          {"with blank.exe", "with blank"},
-      {"back\\slash", "back\\slash"}, {"", ""},
+      {"KQ-REZ-V1.exe", "KQ-REZ-V1"},
+      {"KQ-REZ-V1", "KQ-REZ-V1"},
+      {"a.b.exe", "a.b"},
+      {".hidden", ".hidden"},
+      {"name.", "name"},
+      {"with blank.exe", "with blank"},
+      {"back\\slash", "back\\slash"},
+      {"", ""},
   };
   for (const auto& [file, section] : cases) EXPECT_EQ(name_without_extension(file), section) << file;
 }

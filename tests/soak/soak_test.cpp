@@ -66,13 +66,14 @@ Figures soak(const SoakRun& run) {
   return figures;
 }
 
-void report(const char* name, const SoakRun& run, const Figures& figures, std::chrono::duration<double> took) {
-  std::printf("%s: %llu simulated seconds from tick count %llu, floor %u ms: %llu samples, %llu at an exact "
-              "boundary, %.1f s real time\n",
-              name, static_cast<unsigned long long>(run.seconds),
-              static_cast<unsigned long long>(run.first_count), run.floor,
-              static_cast<unsigned long long>(figures.samples),
-              static_cast<unsigned long long>(figures.boundary_samples), took.count());
+void report(const char* name, const SoakRun& run, const Figures& figures,
+            std::chrono::duration<double> took) {
+  std::printf(
+      "%s: %llu simulated seconds from tick count %llu, floor %u ms: %llu samples, %llu at an exact "
+      "boundary, %.1f s real time\n",
+      name, static_cast<unsigned long long>(run.seconds), static_cast<unsigned long long>(run.first_count),
+      run.floor, static_cast<unsigned long long>(figures.samples),
+      static_cast<unsigned long long>(figures.boundary_samples), took.count());
 }
 
 void soak_and_report(const char* name, const SoakRun& run) {

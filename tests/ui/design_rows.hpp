@@ -47,9 +47,8 @@ inline std::vector<Row> parse(const char* table) {
   for (std::string line; std::getline(in, line);) {
     if (line.empty()) continue;
     auto f = split(line, '|');
-    rows.push_back({f.at(0), f.at(1), f.at(2), std::stof(f.at(3)), std::stof(f.at(4)),
-                    std::stof(f.at(5)), std::stof(f.at(6)), std::stoi(f.at(7)), f.at(8) == "shown",
-                    std::stoi(f.at(9))});
+    rows.push_back({f.at(0), f.at(1), f.at(2), std::stof(f.at(3)), std::stof(f.at(4)), std::stof(f.at(5)),
+                    std::stof(f.at(6)), std::stoi(f.at(7)), f.at(8) == "shown", std::stoi(f.at(9))});
   }
   return rows;
 }

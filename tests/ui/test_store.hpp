@@ -14,14 +14,12 @@ namespace kq::ui::test {
 
 class TestStore : public settings::Store {
  public:
-  std::string read(std::string_view, std::string_view, std::string_view key,
-                   std::int16_t fallback) override {
+  std::string read(std::string_view, std::string_view, std::string_view key, std::int16_t fallback) override {
     ++reads;
     auto found = values.find(std::string(key));
     return found != values.end() ? found->second : std::to_string(fallback);
   }
-  void write(std::string_view, std::string_view, std::string_view key,
-             std::string_view text) override {
+  void write(std::string_view, std::string_view, std::string_view key, std::string_view text) override {
     if (failing.contains(std::string(key))) throw settings::WriteError("cannot write");
     values[std::string(key)] = std::string(text);
   }

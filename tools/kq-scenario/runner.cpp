@@ -32,7 +32,8 @@ float twips(const Command& command, std::string_view text) {
 
 void expect_words(const Command& command, std::size_t count) {
   if (command.words.size() != count)
-    throw ScriptError{command.line, "expected " + std::to_string(count - 1) + " argument(s): " + command.text};
+    throw ScriptError{command.line,
+                      "expected " + std::to_string(count - 1) + " argument(s): " + command.text};
 }
 
 // "about.OK_BUTTON" -> {"about", "OK_BUTTON"}; "main" -> {"main", ""}.
@@ -58,7 +59,10 @@ Key key_named(const Command& command, std::string_view name) {
 }  // namespace
 
 Runner::Runner(Script& script, std::ostream& log, std::ostream& errors)
-    : script_(script), log_(log), errors_(errors), recording_(store_, [this](std::string_view text) { line(text); }) {
+    : script_(script),
+      log_(log),
+      errors_(errors),
+      recording_(store_, [this](std::string_view text) { line(text); }) {
   // The script's names of the program's two windows; the main window's
   // caption is the program's output.
   sim_.name_window(ui::main_window_design().name, "main", platform::sim::SimPlatform::Caption::logged);

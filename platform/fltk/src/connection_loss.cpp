@@ -25,7 +25,8 @@ FltkPlatform* watched = nullptr;
   if (!ending && watched != nullptr) {
     ending = true;
     watched->end_session();
-    std::fprintf(stderr, "%s: the connection to the X display \"%s\" is lost; "
+    std::fprintf(stderr,
+                 "%s: the connection to the X display \"%s\" is lost; "
                  "the windows were closed as at the end of a session\n",
                  settings::files::started_section().c_str(), DisplayString(display));
   }

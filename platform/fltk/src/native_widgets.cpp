@@ -50,8 +50,7 @@ int NativeWindow::handle(int event) {
         peer_.user_double_click();
       }
       return 1;
-    default:
-      break;
+    default: break;
   }
   return Fl_Double_Window::handle(event);
 }
@@ -75,10 +74,8 @@ int NativeWindow::handle_key(int event) {
     case FL_Left:
     case FL_Right:
     case FL_Up:
-    case FL_Down:
-      return 1;
-    default:
-      return 0;
+    case FL_Down: return 1;
+    default: return 0;
   }
 }
 
@@ -110,7 +107,10 @@ int PushButtonWidget::handle(int event) {
 
 LineWidget::LineWidget(int x1, int y1, int x2, int y2)
     : Fl_Widget(std::min(x1, x2), std::min(y1, y2), std::abs(x2 - x1) + 1, std::abs(y2 - y1) + 1),
-      x1_(x1), y1_(y1), x2_(x2), y2_(y2) {}
+      x1_(x1),
+      y1_(y1),
+      x2_(x2),
+      y2_(y2) {}
 
 void LineWidget::draw() {
   fl_color(FL_FOREGROUND_COLOR);

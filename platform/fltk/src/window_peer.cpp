@@ -58,9 +58,8 @@ void FltkWindowPeer::build_widgets() {
   std::vector<Control*> order;
   for (const auto& control : window_.controls())
     if (control->visible()) order.push_back(control.get());
-  std::stable_sort(order.begin(), order.end(), [](Control* a, Control* b) {
-    return a->design().tab_index < b->design().tab_index;
-  });
+  std::stable_sort(order.begin(), order.end(),
+                   [](Control* a, Control* b) { return a->design().tab_index < b->design().tab_index; });
 
   native_->begin();
   for (Control* control : order) {
@@ -68,8 +67,8 @@ void FltkWindowPeer::build_widgets() {
     Fl_Widget* widget = nullptr;
     switch (control->kind()) {
       case ControlKind::label: {
-        auto* box = new LabelWidget(*this, static_cast<Label&>(*control), px(d.left), px(d.top),
-                                    px(d.width), px(d.height));
+        auto* box = new LabelWidget(*this, static_cast<Label&>(*control), px(d.left), px(d.top), px(d.width),
+                                    px(d.height));
         if (d.back_colour) {
           box->box(FL_FLAT_BOX);
           box->color(fltk_colour(*d.back_colour));
@@ -98,8 +97,7 @@ void FltkWindowPeer::build_widgets() {
       case ControlKind::line:
         widget = new LineWidget(px(d.left), px(d.top), px(d.width), px(d.height));
         break;
-      case ControlKind::timer:
-        break;
+      case ControlKind::timer: break;
     }
     if (widget == nullptr) continue;
     if (control->kind() == ControlKind::tick_box || control->kind() == ControlKind::push_button) {
@@ -147,8 +145,7 @@ void FltkWindowPeer::sync_widget(Control& control) {
     case ControlKind::text_field:
       static_cast<Fl_Output*>(widget)->value(static_cast<TextField&>(control).text().c_str());
       break;
-    default:
-      break;
+    default: break;
   }
 }
 

@@ -60,9 +60,9 @@ class FltkWindowPeer final : public WindowPeer {
   Window* owner_;
   std::unique_ptr<NativeWindow> native_;
   std::vector<std::pair<Control*, Fl_Widget*>> widgets_;
-  Rect outer_;                 // the outer frame asked for, pixels
-  KeptTwips kept_;             // what the behaviours set, read back while the window stays put
-  FrameExtents frame_;         // the frame around the client area
+  Rect outer_;          // the outer frame asked for, pixels
+  KeptTwips kept_;      // what the behaviours set, read back while the window stays put
+  FrameExtents frame_;  // the frame around the client area
   bool frame_from_manager_ = false;
   bool frame_extents_now_ = false;  // the manager's frame extents are set on the window
   ConfirmedPlacement confirmed_;    // where the user (through the manager) has put it

@@ -110,8 +110,8 @@ void X11Extras::set_title(::Window window, std::string_view title) {
   unsigned long count = 0, after = 0;
   unsigned char* data = nullptr;
   ::Window active = None;
-  if (XGetWindowProperty(display_, DefaultRootWindow(display_), net_active_window_, 0, 1, False,
-                         XA_WINDOW, &type, &format, &count, &after, &data) == Success &&
+  if (XGetWindowProperty(display_, DefaultRootWindow(display_), net_active_window_, 0, 1, False, XA_WINDOW,
+                         &type, &format, &count, &after, &data) == Success &&
       type == XA_WINDOW && format == 32 && count == 1)
     active = static_cast<::Window>(*reinterpret_cast<unsigned long*>(data));
   if (data != nullptr) XFree(data);
@@ -141,8 +141,8 @@ bool X11Extras::has_state(::Window window, Atom state) {
   unsigned long count = 0, after = 0;
   unsigned char* data = nullptr;
   bool found = false;
-  if (XGetWindowProperty(display_, window, net_wm_state_, 0, 64, False, XA_ATOM, &type, &format,
-                         &count, &after, &data) == Success &&
+  if (XGetWindowProperty(display_, window, net_wm_state_, 0, 64, False, XA_ATOM, &type, &format, &count,
+                         &after, &data) == Success &&
       type == XA_ATOM && format == 32) {
     auto* atoms = reinterpret_cast<Atom*>(data);
     for (unsigned long i = 0; i < count && !found; ++i) found = atoms[i] == state;
@@ -162,8 +162,8 @@ void X11Extras::send_wm_state(::Window window, long action, Atom first, Atom sec
   event.xclient.data.l[1] = static_cast<long>(first);
   event.xclient.data.l[2] = static_cast<long>(second);
   event.xclient.data.l[3] = source_application;
-  XSendEvent(display_, DefaultRootWindow(display_), False,
-             SubstructureRedirectMask | SubstructureNotifyMask, &event);
+  XSendEvent(display_, DefaultRootWindow(display_), False, SubstructureRedirectMask | SubstructureNotifyMask,
+             &event);
 }
 
 std::optional<FrameExtents> X11Extras::frame_extents(::Window window) {
@@ -172,8 +172,8 @@ std::optional<FrameExtents> X11Extras::frame_extents(::Window window) {
   unsigned long count = 0, after = 0;
   unsigned char* data = nullptr;
   std::optional<FrameExtents> extents;
-  if (XGetWindowProperty(display_, window, net_frame_extents_, 0, 4, False, XA_CARDINAL, &type,
-                         &format, &count, &after, &data) == Success &&
+  if (XGetWindowProperty(display_, window, net_frame_extents_, 0, 4, False, XA_CARDINAL, &type, &format,
+                         &count, &after, &data) == Success &&
       type == XA_CARDINAL && format == 32 && count == 4) {
     auto* values = reinterpret_cast<unsigned long*>(data);
     extents = FrameExtents{static_cast<int>(values[0]), static_cast<int>(values[1]),
@@ -250,8 +250,8 @@ bool X11Extras::is_iconic(::Window window) {
   unsigned long count = 0, after = 0;
   unsigned char* data = nullptr;
   bool iconic = false;
-  if (XGetWindowProperty(display_, window, wm_state_, 0, 2, False, wm_state_, &type, &format, &count,
-                         &after, &data) == Success &&
+  if (XGetWindowProperty(display_, window, wm_state_, 0, 2, False, wm_state_, &type, &format, &count, &after,
+                         &data) == Success &&
       type == wm_state_ && format == 32 && count >= 1)
     iconic = *reinterpret_cast<long*>(data) == IconicState;
   if (data != nullptr) XFree(data);

@@ -7,8 +7,8 @@
 #include <X11/Xlib.h>
 
 #include <optional>
-#include <utility>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "kq/platform/geometry.hpp"

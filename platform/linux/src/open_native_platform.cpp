@@ -35,15 +35,19 @@ std::unique_ptr<Platform> open_native_platform() {
     const std::string name = settings::files::started_section();
 #if KQ_HAVE_FLTK
     if (x11 != nullptr) {
-      std::fprintf(stderr, "%s: cannot open the X display \"%s\"; showing the uptime on the terminal\n", name.c_str(),
-                   x11);
+      std::fprintf(stderr, "%s: cannot open the X display \"%s\"; showing the uptime on the terminal\n",
+                   name.c_str(), x11);
     } else {
-      std::fprintf(stderr, "%s: the window needs X11 (DISPLAY is not set, only WAYLAND_DISPLAY); "
-                           "showing the uptime on the terminal\n", name.c_str());
+      std::fprintf(stderr,
+                   "%s: the window needs X11 (DISPLAY is not set, only WAYLAND_DISPLAY); "
+                   "showing the uptime on the terminal\n",
+                   name.c_str());
     }
 #else
-    std::fprintf(stderr, "%s: built without the desktop face (terminal only); "
-                         "showing the uptime on the terminal\n", name.c_str());
+    std::fprintf(stderr,
+                 "%s: built without the desktop face (terminal only); "
+                 "showing the uptime on the terminal\n",
+                 name.c_str());
 #endif
   }
   return term::open_term_platform();

@@ -24,7 +24,8 @@ void SimPlatform::name_window(std::string_view design_name, std::string name, Ca
     logged_captions_.erase(found);
 }
 
-std::unique_ptr<headless::HeadlessPeer> SimPlatform::make_peer(Window& window, Handle handle, std::string name) {
+std::unique_ptr<headless::HeadlessPeer> SimPlatform::make_peer(Window& window, Handle handle,
+                                                               std::string name) {
   const bool logged = logged_captions_.contains(window.name());
   return std::make_unique<SimPeer>(*this, window, handle, std::move(name), logged);
 }

@@ -49,9 +49,7 @@ std::string FaceLine::shown() const {
 std::string FaceLine::caption(std::string_view caption, int columns) {
   std::string out;
   switch (output_) {
-    case Output::lines:
-      out.append(caption).append("\n");
-      break;
+    case Output::lines: out.append(caption).append("\n"); break;
     case Output::dumb: {
       std::string_view line = fit_to_width(caption, columns);
       std::size_t width = characters(line);

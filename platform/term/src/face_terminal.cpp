@@ -77,8 +77,7 @@ bool output_gone(int error) {
     case EWOULDBLOCK:
 #endif
       return false;
-    default:
-      return true;
+    default: return true;
   }
 }
 

@@ -46,7 +46,6 @@ class TermPeer final : public WindowPeer {
 
 class TermPlatform final : public linux_host::FacePlatform {
  public:
-
   std::unique_ptr<WindowPeer> create_peer(Window& window, Window* owner) override {
     Handle handle = next_handle_++;
     if (owner == nullptr && main_handle_ == no_window) main_handle_ = handle;
@@ -91,7 +90,8 @@ class TermPlatform final : public linux_host::FacePlatform {
   }
 
   void show_if_settled() {
-    if (waiting_ != nullptr && !first_ticks_pending(waiting_->window())) std::exchange(waiting_, nullptr)->show_face();
+    if (waiting_ != nullptr && !first_ticks_pending(waiting_->window()))
+      std::exchange(waiting_, nullptr)->show_face();
   }
 
   void read_keys() {
@@ -110,7 +110,7 @@ class TermPlatform final : public linux_host::FacePlatform {
   Handle next_handle_ = 1;
   Handle main_handle_ = no_window;
   TermPeer* waiting_ = nullptr;  // to be shown once settled
-  detail::FaceTerminal face_;  // after the base's loop: gone first, while SIGPIPE is still ignored
+  detail::FaceTerminal face_;    // after the base's loop: gone first, while SIGPIPE is still ignored
 };
 
 TermPeer::~TermPeer() {

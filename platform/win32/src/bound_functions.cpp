@@ -36,8 +36,7 @@ std::uint64_t system_tick_count() {
 }
 
 HWND system_foreground_window() {
-  static const auto foreground_window =
-      bind<ForegroundWindowFunction>(L"user32.dll", "GetForegroundWindow");
+  static const auto foreground_window = bind<ForegroundWindowFunction>(L"user32.dll", "GetForegroundWindow");
   return foreground_window != nullptr ? foreground_window() : nullptr;
 }
 
@@ -55,7 +54,8 @@ std::optional<int> system_metric_for_dpi(int index, UINT dpi) {
 bool nonclient_metrics_for_dpi(NONCLIENTMETRICSW& metrics, UINT dpi) {
   static const auto parameters = bind<ParametersForDpiFunction>(L"user32.dll", "SystemParametersInfoForDpi");
   metrics.cbSize = sizeof metrics;
-  return parameters != nullptr && parameters(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0, dpi) != FALSE;
+  return parameters != nullptr &&
+         parameters(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0, dpi) != FALSE;
 }
 
 bool adjust_window_rect_for_dpi(RECT& rect, DWORD style, DWORD ex_style, UINT dpi) {

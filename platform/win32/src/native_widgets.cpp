@@ -100,8 +100,7 @@ void NativeWidgets::create(HWND parent, HINSTANCE instance, HFONT default_font) 
         ex_style |= WS_EX_CLIENTEDGE;
         break;
       case ControlKind::line:
-      case ControlKind::timer:
-        continue;  // painted, or no face at all
+      case ControlKind::timer: continue;  // painted, or no face at all
     }
     if (control.focusable()) style |= WS_TABSTOP;
 
@@ -161,8 +160,7 @@ void NativeWidgets::show_state(Control& control) {
       return;
     case ControlKind::push_button:
     case ControlKind::line:
-    case ControlKind::timer:
-      return;
+    case ControlKind::timer: return;
   }
 }
 

@@ -31,7 +31,8 @@ LOGFONTW caption_font(int dpi, int system_dpi, MetricsSource source) {
 // The frame's sides, from the system's own rule for the window's styles.
 int frame_sides(DWORD style, DWORD ex_style, int dpi, int system_dpi, MetricsSource source) {
   RECT rect{};
-  if (source == MetricsSource::best && detail::adjust_window_rect_for_dpi(rect, style, ex_style, static_cast<UINT>(dpi)))
+  if (source == MetricsSource::best &&
+      detail::adjust_window_rect_for_dpi(rect, style, ex_style, static_cast<UINT>(dpi)))
     return rect.right - rect.left;
   rect = {};
   AdjustWindowRectEx(&rect, style, FALSE, ex_style);

@@ -35,9 +35,7 @@ std::string narrow(std::wstring_view utf16) {
 
 // Window handles hold 32 significant bits on 64-bit Windows too and are
 // sign-extended (HWND_TOPMOST is -1).
-Handle handle_of(HWND window) {
-  return static_cast<Handle>(reinterpret_cast<std::uintptr_t>(window));
-}
+Handle handle_of(HWND window) { return static_cast<Handle>(reinterpret_cast<std::uintptr_t>(window)); }
 
 HWND window_of(Handle handle) {
   return reinterpret_cast<HWND>(static_cast<std::intptr_t>(static_cast<std::int32_t>(handle)));

@@ -10,11 +10,11 @@
 #include "kq/platform/geometry.hpp"
 #include "kq/platform/native.hpp"
 #include "kq/platform/win32/detail/bound_functions.hpp"
+#include "kq/platform/win32/detail/title_metrics.hpp"
+#include "kq/platform/win32/detail/window_peer.hpp"
 #include "kq/platform/win32/win32_platform.hpp"
 #include "kq/platform/window.hpp"
 #include "resource_ids.h"
-#include "kq/platform/win32/detail/title_metrics.hpp"
-#include "kq/platform/win32/detail/window_peer.hpp"
 
 namespace kq::platform::win32 {
 
@@ -42,10 +42,12 @@ Win32Platform::Win32Platform()
   window_class.style = CS_DBLCLKS;  // double-clicks in the client area must arrive
   window_class.lpfnWndProc = Win32Peer::window_procedure;
   window_class.hInstance = instance_;
-  window_class.hIcon = static_cast<HICON>(LoadImageW(instance_, MAKEINTRESOURCEW(KQ_APP_ICON), IMAGE_ICON,
-                                                     GetSystemMetrics(SM_CXICON), GetSystemMetrics(SM_CYICON), 0));
-  window_class.hIconSm = static_cast<HICON>(LoadImageW(instance_, MAKEINTRESOURCEW(KQ_APP_ICON), IMAGE_ICON,
-                                                       GetSystemMetrics(SM_CXSMICON), GetSystemMetrics(SM_CYSMICON), 0));
+  window_class.hIcon =
+      static_cast<HICON>(LoadImageW(instance_, MAKEINTRESOURCEW(KQ_APP_ICON), IMAGE_ICON,
+                                    GetSystemMetrics(SM_CXICON), GetSystemMetrics(SM_CYICON), 0));
+  window_class.hIconSm =
+      static_cast<HICON>(LoadImageW(instance_, MAKEINTRESOURCEW(KQ_APP_ICON), IMAGE_ICON,
+                                    GetSystemMetrics(SM_CXSMICON), GetSystemMetrics(SM_CYSMICON), 0));
   window_class.hCursor = LoadCursorW(nullptr, MAKEINTRESOURCEW(32512));  // IDC_ARROW
   window_class.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
   window_class.lpszClassName = class_name;
@@ -53,7 +55,8 @@ Win32Platform::Win32Platform()
 
   // An owned window has no taskbar entry yet keeps its ordinary title bar;
   // this owner is never shown.
-  taskbar_hider_ = CreateWindowExW(0, class_name, L"", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr, instance_, nullptr);
+  taskbar_hider_ =
+      CreateWindowExW(0, class_name, L"", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr, instance_, nullptr);
   if (taskbar_hider_ == nullptr) throw Failure("cannot create the owner window");
   waking = this;
 }
@@ -124,7 +127,8 @@ void Win32Platform::arm(bool fired) {
     period_ = 0;
     return;
   }
-  const auto delay = std::clamp<std::int64_t>(*wanted_ - timer_clock(), USER_TIMER_MINIMUM, USER_TIMER_MAXIMUM);
+  const auto delay =
+      std::clamp<std::int64_t>(*wanted_ - timer_clock(), USER_TIMER_MINIMUM, USER_TIMER_MAXIMUM);
   // A system timer that has just fired comes again after the same delay:
   // when that is about the delay wanted, setting it again (a call into the
   // system every second) would change nothing.

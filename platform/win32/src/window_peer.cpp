@@ -38,7 +38,8 @@ Win32Peer::Win32Peer(Win32Platform& platform, Window& window, Window* owner)
   int x = design.manual_position ? 0 : CW_USEDEFAULT;
   int y = design.manual_position ? 0 : CW_USEDEFAULT;
   CreateWindowExW(ex_style, platform.window_class(), wide(window.caption()).c_str(), style, x, y,
-                  rect.right - rect.left, rect.bottom - rect.top, owner_hwnd, nullptr, platform.instance(), this);
+                  rect.right - rect.left, rect.bottom - rect.top, owner_hwnd, nullptr, platform.instance(),
+                  this);
   if (hwnd_ == nullptr) throw Failure("cannot create window " + std::string(design.name));
   // The icon goes with the window too, not only with its class, so every
   // window manager finds it.
@@ -95,14 +96,11 @@ LRESULT Win32Peer::handle_message(UINT message, WPARAM wparam, LPARAM lparam) {
     case WM_CLOSE:
       window_.deliver_close();  // refused while a modal dialog it owns is open
       return 0;
-    case WM_QUERYENDSESSION:
-      return TRUE;  // never holds the session up, also with a dialog open
+    case WM_QUERYENDSESSION: return TRUE;  // never holds the session up, also with a dialog open
     case WM_ENDSESSION:
       if (wparam != 0) platform_.end_session();  // keep the placements and options
       return 0;
-    case WM_LBUTTONDBLCLK:
-      window_.deliver_double_click();
-      return 0;
+    case WM_LBUTTONDBLCLK: window_.deliver_double_click(); return 0;
     case dpi_changed:
       change_dpi({LOWORD(wparam), HIWORD(wparam)}, *reinterpret_cast<const RECT*>(lparam));
       return 0;
@@ -115,12 +113,11 @@ LRESULT Win32Peer::handle_message(UINT message, WPARAM wparam, LPARAM lparam) {
         if (Control* control = widgets_.control_of(LOWORD(wparam))) command(*control, HIWORD(wparam));
       return 0;
     case WM_CTLCOLORSTATIC:
-      if (HBRUSH brush = widgets_.colour_static(reinterpret_cast<HDC>(wparam), reinterpret_cast<HWND>(lparam)))
+      if (HBRUSH brush =
+              widgets_.colour_static(reinterpret_cast<HDC>(wparam), reinterpret_cast<HWND>(lparam)))
         return reinterpret_cast<LRESULT>(brush);
       break;
-    case WM_PAINT:
-      paint();
-      return 0;
+    case WM_PAINT: paint(); return 0;
     // A window without a minimise button is never minimised by design, and
     // without a taskbar entry nothing would bring it back. A window manager
     // that minimises it anyway (under Wine, one that always offers the
@@ -143,8 +140,7 @@ LRESULT Win32Peer::handle_message(UINT message, WPARAM wparam, LPARAM lparam) {
         }
       }
       break;
-    default:
-      break;
+    default: break;
   }
   return DefWindowProcW(hwnd_, message, wparam, lparam);
 }
@@ -171,8 +167,7 @@ void Win32Peer::command(Control& control, int code) {
       }
       return;
     case ControlKind::line:
-    case ControlKind::timer:
-      return;
+    case ControlKind::timer: return;
   }
 }
 

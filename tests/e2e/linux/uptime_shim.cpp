@@ -86,8 +86,10 @@ extern "C" int timerfd_create(int clock, int flags) {
   static const auto real = next<timerfd_create_fn>("timerfd_create");
   const int fd = real(clock, flags);
   std::lock_guard hold(moved_timers_lock);
-  if (fd >= 0 && moved(clock)) moved_timers()[fd] = clock;
-  else moved_timers().erase(fd);
+  if (fd >= 0 && moved(clock))
+    moved_timers()[fd] = clock;
+  else
+    moved_timers().erase(fd);
   return fd;
 }
 

@@ -28,13 +28,15 @@ void send_to_root(Display* display, Window window, const char* type, long l0, lo
   event.xclient.data.l[1] = l1;
   event.xclient.data.l[2] = l2;
   event.xclient.data.l[3] = l3;
-  XSendEvent(display, DefaultRootWindow(display), False,
-             SubstructureRedirectMask | SubstructureNotifyMask, &event);
+  XSendEvent(display, DefaultRootWindow(display), False, SubstructureRedirectMask | SubstructureNotifyMask,
+             &event);
 }
 
 int usage() {
-  std::fputs("usage: wm_poke above <window> add|remove | close|delete|iconify <window> | "
-             "move <window> X Y | active\n", stderr);
+  std::fputs(
+      "usage: wm_poke above <window> add|remove | close|delete|iconify <window> | "
+      "move <window> X Y | active\n",
+      stderr);
   return 2;
 }
 
@@ -82,8 +84,8 @@ int main(int argc, char** argv) {
     unsigned char* data = nullptr;
     unsigned long active = 0;
     if (XGetWindowProperty(display, DefaultRootWindow(display),
-                           XInternAtom(display, "_NET_ACTIVE_WINDOW", False), 0, 1, False, XA_WINDOW,
-                           &type, &format, &count, &after, &data) == Success &&
+                           XInternAtom(display, "_NET_ACTIVE_WINDOW", False), 0, 1, False, XA_WINDOW, &type,
+                           &format, &count, &after, &data) == Success &&
         count == 1)
       active = *reinterpret_cast<unsigned long*>(data);
     if (data != nullptr) XFree(data);

@@ -17,14 +17,16 @@ int wmain(int argc, wchar_t** argv) {
     WORD language, code_page;
   }* translation = nullptr;
   UINT length = 0;
-  if (!VerQueryValueW(record.data(), L"\\VarFileInfo\\Translation", reinterpret_cast<void**>(&translation), &length) ||
+  if (!VerQueryValueW(record.data(), L"\\VarFileInfo\\Translation", reinterpret_cast<void**>(&translation),
+                      &length) ||
       length < sizeof(Translation))
     return 1;
-  const wchar_t* names[] = {L"FileVersion",  L"ProductVersion", L"InternalName",    L"FileDescription",
-                            L"ProductName",  L"CompanyName",    L"OriginalFilename", L"LegalCopyright"};
+  const wchar_t* names[] = {L"FileVersion", L"ProductVersion", L"InternalName",     L"FileDescription",
+                            L"ProductName", L"CompanyName",    L"OriginalFilename", L"LegalCopyright"};
   for (const wchar_t* name : names) {
     wchar_t path[128];
-    swprintf(path, 128, L"\\StringFileInfo\\%04x%04x\\%ls", translation->language, translation->code_page, name);
+    swprintf(path, 128, L"\\StringFileInfo\\%04x%04x\\%ls", translation->language, translation->code_page,
+             name);
     wchar_t* value = nullptr;
     if (!VerQueryValueW(record.data(), path, reinterpret_cast<void**>(&value), &length)) continue;
     char text[512];
@@ -33,7 +35,8 @@ int wmain(int argc, wchar_t** argv) {
   }
   VS_FIXEDFILEINFO* fixed = nullptr;
   if (VerQueryValueW(record.data(), L"\\", reinterpret_cast<void**>(&fixed), &length) && fixed != nullptr)
-    std::printf("FixedFileVersion=%u.%u.%u.%u\n", HIWORD(fixed->dwFileVersionMS), LOWORD(fixed->dwFileVersionMS),
-                HIWORD(fixed->dwFileVersionLS), LOWORD(fixed->dwFileVersionLS));
+    std::printf("FixedFileVersion=%u.%u.%u.%u\n", HIWORD(fixed->dwFileVersionMS),
+                LOWORD(fixed->dwFileVersionMS), HIWORD(fixed->dwFileVersionLS),
+                LOWORD(fixed->dwFileVersionLS));
   return 0;
 }

@@ -10,11 +10,11 @@
 #include <string_view>
 
 #include "kq/platform/design.hpp"
-#include "kq/platform/win32/win32_platform.hpp"
-#include "kq/platform/window.hpp"
 #include "kq/platform/win32/detail/title_metrics.hpp"
 #include "kq/platform/win32/detail/units.hpp"
 #include "kq/platform/win32/detail/window_peer.hpp"
+#include "kq/platform/win32/win32_platform.hpp"
+#include "kq/platform/window.hpp"
 
 namespace kq::platform::win32 {
 namespace {
@@ -76,7 +76,8 @@ INSTANTIATE_TEST_SUITE_P(
                     Styles{"help beside close", captioned | WS_SYSMENU, WS_EX_CONTEXTHELP, 2, true},
                     Styles{"help gives way to the boxes", captioned | WS_SYSMENU | WS_MINIMIZEBOX,
                            WS_EX_CONTEXTHELP, 3, true},
-                    Styles{"a dialog frame shows no icon", captioned | WS_SYSMENU, WS_EX_DLGMODALFRAME, 1, false},
+                    Styles{"a dialog frame shows no icon", captioned | WS_SYSMENU, WS_EX_DLGMODALFRAME, 1,
+                           false},
                     Styles{"no system menu: no buttons, no icon", captioned, 0, 0, false}),
     [](const testing::TestParamInfo<Styles>& test) { return "case" + std::to_string(test.index); });
 
@@ -128,8 +129,12 @@ class ShownWindow : public testing::Test {
     SendMessageW(hwnd_, 0x02E0 /* WM_DPICHANGED */, MAKEWPARAM(dpi, dpi), reinterpret_cast<LPARAM>(&at));
   }
 
-  WindowDesign design_{.name = "KQ_TITLE_TEST", .caption = "KQ-DADEDED: TIMERS DISABLED !!!",
-                       .client_width = 12060, .client_height = 5730, .taskbar_entry = false, .controls = {}};
+  WindowDesign design_{.name = "KQ_TITLE_TEST",
+                       .caption = "KQ-DADEDED: TIMERS DISABLED !!!",
+                       .client_width = 12060,
+                       .client_height = 5730,
+                       .taskbar_entry = false,
+                       .controls = {}};
   std::unique_ptr<Platform> platform_;
   std::unique_ptr<Window> window_;
   HWND hwnd_ = nullptr;

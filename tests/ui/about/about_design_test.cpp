@@ -33,9 +33,7 @@ TEST(AboutDialogDesign, Window) {
   EXPECT_FALSE(design.manual_position);
 }
 
-TEST(AboutDialogDesign, EveryControlAsLaidOut) {
-  expect_rows(kq::ui::about_dialog_design(), about_layout);
-}
+TEST(AboutDialogDesign, EveryControlAsLaidOut) { expect_rows(kq::ui::about_dialog_design(), about_layout); }
 
 TEST(AboutDialogDesign, LabelsAreGreenArialOnBlackCentred) {
   for (const auto& control : kq::ui::about_dialog_design().controls) {

@@ -127,19 +127,27 @@ TEST_P(OptionClicks, SwitchThenStore) {
 INSTANTIATE_TEST_SUITE_P(
     Clicks, OptionClicks,
     ::testing::Values(
-        ClickCase{"clearing AutoStart", {about_controls::AUTOSTART_TICKBOX}, "",
+        ClickCase{"clearing AutoStart",
+                  {about_controls::AUTOSTART_TICKBOX},
+                  "",
                   {"autostart off", "write AUTOSTART_TICKBOX 0", "disabled caption"}},
         ClickCase{"ticking AutoStart again",
-                  {about_controls::AUTOSTART_TICKBOX, about_controls::AUTOSTART_TICKBOX}, "",
+                  {about_controls::AUTOSTART_TICKBOX, about_controls::AUTOSTART_TICKBOX},
+                  "",
                   {"autostart off", "write AUTOSTART_TICKBOX 0", "disabled caption", "autostart on",
                    "write AUTOSTART_TICKBOX 1"}},
-        ClickCase{"clearing AutoStart, its write failing", {about_controls::AUTOSTART_TICKBOX},
-                  "AUTOSTART_TICKBOX", {"autostart off", "disabled caption"}},
-        ClickCase{"clearing Always On Top", {about_controls::AlwaysOnTop_TICKBOX}, "",
+        ClickCase{"clearing AutoStart, its write failing",
+                  {about_controls::AUTOSTART_TICKBOX},
+                  "AUTOSTART_TICKBOX",
+                  {"autostart off", "disabled caption"}},
+        ClickCase{"clearing Always On Top",
+                  {about_controls::AlwaysOnTop_TICKBOX},
+                  "",
                   {"always on top off", "write AlwaysOnTop_TICKBOX 0"}},
         ClickCase{"Always On Top twice, its write failing",
                   {about_controls::AlwaysOnTop_TICKBOX, about_controls::AlwaysOnTop_TICKBOX},
-                  "AlwaysOnTop_TICKBOX", {"always on top off", "always on top on"}},
+                  "AlwaysOnTop_TICKBOX",
+                  {"always on top off", "always on top on"}},
         ClickCase{"OK", {about_controls::OK_BUTTON}, "", {"write ABOUT_Left 1000", "write ABOUT_Top 1000"}}),
     [](const auto& test) {
       std::string name;
@@ -173,14 +181,13 @@ TEST_P(StoredOptions, RunTheirClicksAtLoadOnlyOnAChange) {
 
 INSTANTIATE_TEST_SUITE_P(
     Stored, StoredOptions,
-    ::testing::Values(
-        LoadCase{"1", "1", {}},
-        LoadCase{"5", "x", {}},
-        LoadCase{"0", "1", {"always on top off", "write AlwaysOnTop_TICKBOX 0"}},
-        LoadCase{"1", "0", {"autostart off", "write AUTOSTART_TICKBOX 0", "disabled caption"}},
-        LoadCase{"2", "2",
-                 {"always on top off", "write AlwaysOnTop_TICKBOX 2", "autostart off",
-                  "write AUTOSTART_TICKBOX 2", "disabled caption"}}));
+    ::testing::Values(LoadCase{"1", "1", {}}, LoadCase{"5", "x", {}},
+                      LoadCase{"0", "1", {"always on top off", "write AlwaysOnTop_TICKBOX 0"}},
+                      LoadCase{"1", "0", {"autostart off", "write AUTOSTART_TICKBOX 0", "disabled caption"}},
+                      LoadCase{"2",
+                               "2",
+                               {"always on top off", "write AlwaysOnTop_TICKBOX 2", "autostart off",
+                                "write AUTOSTART_TICKBOX 2", "disabled caption"}}));
 
 }  // namespace
 }  // namespace kq::ui::test

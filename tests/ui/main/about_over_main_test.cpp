@@ -16,8 +16,7 @@ namespace {
 TEST_F(UiTest, ClearingAutoStartShowsTheDisabledCaptionEvenWhenItsWriteFails) {
   store.failing = {"AUTOSTART_TICKBOX"};
   sim.set_tick_count(93'784'500);
-  run({[&] { sim.advance(1); },
-       [&] { sim.double_click("main"); },
+  run({[&] { sim.advance(1); }, [&] { sim.double_click("main"); },
        [&] { sim.click("about", about_controls::AUTOSTART_TICKBOX); },
        [&] {
          EXPECT_EQ(main.caption(), disabled_caption);
@@ -27,8 +26,7 @@ TEST_F(UiTest, ClearingAutoStartShowsTheDisabledCaptionEvenWhenItsWriteFails) {
          sim.advance(2000);
          EXPECT_EQ(main.caption(), disabled_caption);
        },
-       [&] { sim.close("about"); },
-       [&] { sim.close("main"); }});
+       [&] { sim.close("about"); }, [&] { sim.close("main"); }});
   EXPECT_TRUE(main.closed());
   EXPECT_FALSE(store.values.contains("AUTOSTART_TICKBOX"));
   EXPECT_EQ(sim.failure_count(), 0u);
@@ -36,10 +34,8 @@ TEST_F(UiTest, ClearingAutoStartShowsTheDisabledCaptionEvenWhenItsWriteFails) {
 
 TEST_F(UiTest, AboutPositionWritesGoOnPastAFailedKey) {
   store.failing = {"ABOUT_Left"};
-  run({[&] { sim.double_click("main"); },
-       [&] { sim.move("about", 3000, 4000); },
-       [&] { sim.click("about", about_controls::OK_BUTTON); },
-       [&] { sim.close("main"); }});
+  run({[&] { sim.double_click("main"); }, [&] { sim.move("about", 3000, 4000); },
+       [&] { sim.click("about", about_controls::OK_BUTTON); }, [&] { sim.close("main"); }});
   EXPECT_TRUE(main.closed());
   EXPECT_FALSE(store.values.contains("ABOUT_Left"));
   EXPECT_EQ(store.values["ABOUT_Top"], "4000");
@@ -83,10 +79,8 @@ TEST_P(DialogOptions, LoadRunsTheClickOnlyOnAChange) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Stored, DialogOptions,
-                         ::testing::Values(DialogOption{"1", 1, 1, false},
-                                           DialogOption{"0", 0, 0, true},
-                                           DialogOption{"2", 2, 0, true},
-                                           DialogOption{"5", 1, 1, false},
+                         ::testing::Values(DialogOption{"1", 1, 1, false}, DialogOption{"0", 0, 0, true},
+                                           DialogOption{"2", 2, 0, true}, DialogOption{"5", 1, 1, false},
                                            DialogOption{"x", 1, 1, false}));
 
 }  // namespace

@@ -77,9 +77,7 @@ TEST(MainWindowDesign, Window) {
   EXPECT_TRUE(design.manual_position);
 }
 
-TEST(MainWindowDesign, EveryControlAsLaidOut) {
-  expect_rows(kq::ui::main_window_design(), main_layout);
-}
+TEST(MainWindowDesign, EveryControlAsLaidOut) { expect_rows(kq::ui::main_window_design(), main_layout); }
 
 TEST(MainWindowDesign, NoControlSetsItsOwnLook) {
   for (const auto& control : kq::ui::main_window_design().controls) {
@@ -96,9 +94,9 @@ TEST(MainWindowDesign, TimersInOrderWithNoInterval) {
   };
   namespace names = kq::ui::main_controls;
   const std::vector<Expected> expected{
-      {names::AlwaysOnTopTimer, true},     {names::UPTIME_TIMER, true},
-      {names::DAY_UPTIME_TIMER, false},    {names::HOUR_UPTIME_TIMER, false},
-      {names::MINUTE_UPTIME_TIMER, false}, {names::SECOND_UPTIME_TIMER, false},
+      {names::AlwaysOnTopTimer, true},        {names::UPTIME_TIMER, true},
+      {names::DAY_UPTIME_TIMER, false},       {names::HOUR_UPTIME_TIMER, false},
+      {names::MINUTE_UPTIME_TIMER, false},    {names::SECOND_UPTIME_TIMER, false},
       {names::KQ_DISPLAY_UPDATE_TIMER, true}, {names::TOTALS_TIMER, false}};
   std::vector<const ControlDesign*> timers;
   for (const auto& control : kq::ui::main_window_design().controls)

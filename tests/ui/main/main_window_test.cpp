@@ -15,8 +15,8 @@
 namespace kq::ui::test {
 namespace {
 
-using ::testing::IsEmpty;
 using engine::Cell;
+using ::testing::IsEmpty;
 namespace names = main_controls;
 
 TEST_F(UiTest, JustCreatedNothingTicks) {
@@ -55,14 +55,13 @@ TEST_P(Keeper, CallsForTheWindowInFront) {
 
 INSTANTIATE_TEST_SUITE_P(
     Fronts, Keeper,
-    ::testing::Values(
-        KeeperCase{"main", {"GetForegroundWindow -> main"}},
-        KeeperCase{"other",
-                   {"GetForegroundWindow -> other", "GetForegroundWindow -> other",
-                    "SetWindowPos other NOTOPMOST 19", "SetWindowPos main TOPMOST 19"}},
-        KeeperCase{"none",
-                   {"GetForegroundWindow -> none", "GetForegroundWindow -> none",
-                    "SetWindowPos none NOTOPMOST 19", "SetWindowPos main TOPMOST 19"}}),
+    ::testing::Values(KeeperCase{"main", {"GetForegroundWindow -> main"}},
+                      KeeperCase{"other",
+                                 {"GetForegroundWindow -> other", "GetForegroundWindow -> other",
+                                  "SetWindowPos other NOTOPMOST 19", "SetWindowPos main TOPMOST 19"}},
+                      KeeperCase{"none",
+                                 {"GetForegroundWindow -> none", "GetForegroundWindow -> none",
+                                  "SetWindowPos none NOTOPMOST 19", "SetWindowPos main TOPMOST 19"}}),
     [](const auto& test) { return std::string(test.param.front); });
 
 TEST_F(UiTest, KeeperMakesMainTopmostAndDemotesTheOther) {
@@ -164,11 +163,11 @@ TEST_P(StoredOptions, ReadAsTheTickBoxTakesThem) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Texts, StoredOptions,
-                         ::testing::Values(StoredOption{"0", 0}, StoredOption{"1", 1},
-                                           StoredOption{"2", 2}, StoredOption{"3", 1},
-                                           StoredOption{"-1", 1}, StoredOption{"32767", 1},
-                                           StoredOption{"-32768", 1}, StoredOption{"99999", 1},
-                                           StoredOption{"on", 1}, StoredOption{"", 1}));
+                         ::testing::Values(StoredOption{"0", 0}, StoredOption{"1", 1}, StoredOption{"2", 2},
+                                           StoredOption{"3", 1}, StoredOption{"-1", 1},
+                                           StoredOption{"32767", 1}, StoredOption{"-32768", 1},
+                                           StoredOption{"99999", 1}, StoredOption{"on", 1},
+                                           StoredOption{"", 1}));
 
 TEST_F(UiTest, GarbledPlacementReadsAsDefaults) {
   store.values["MAIN_Left"] = "left";
@@ -245,10 +244,10 @@ INSTANTIATE_TEST_SUITE_P(
                       TitleRoom{3000, 2900, nullptr, 4410},     // narrower than the design
                       TitleRoom{5039.2F, 4965, nullptr, 5040},  // the wider of the two, whole twips
                       TitleRoom{4800, 4965, nullptr, 4965},
-                      TitleRoom{1e9F, 0, nullptr, 32767},       // kept within what a key holds
-                      TitleRoom{5040, 4965, "4410", 4410},      // a stored width is the user's
+                      TitleRoom{1e9F, 0, nullptr, 32767},   // kept within what a key holds
+                      TitleRoom{5040, 4965, "4410", 4410},  // a stored width is the user's
                       TitleRoom{5040, 4965, "3000.5", 3000.5F},
-                      TitleRoom{5040, 4965, "wide", 5040}));    // unreadable: the default
+                      TitleRoom{5040, 4965, "wide", 5040}));  // unreadable: the default
 
 // The title's metrics change while the program runs (a larger text size, a
 // screen of another DPI): a width chosen to fit the title is chosen again,
@@ -286,11 +285,10 @@ TEST_P(TitleMetricsChange, RefitsOnlyAWidthThatWasNotStored) {
 
 INSTANTIATE_TEST_SUITE_P(
     Refits, TitleMetricsChange,
-    ::testing::Values(Refit{nullptr, 7000, 7000},   // the text grew
-                      Refit{nullptr, 3000, 4965},   // it shrank: the running caption is now the wider
-                      Refit{nullptr, 0, 4965},
-                      Refit{"5000", 7000, 5000},    // the user's width
-                      Refit{"wide", 7000, 7000}));  // unreadable reads as not stored
+    ::testing::Values(Refit{nullptr, 7000, 7000},  // the text grew
+                      Refit{nullptr, 3000, 4965},  // it shrank: the running caption is now the wider
+                      Refit{nullptr, 0, 4965}, Refit{"5000", 7000, 5000},  // the user's width
+                      Refit{"wide", 7000, 7000}));                         // unreadable reads as not stored
 
 }  // namespace
 }  // namespace kq::ui::test

@@ -8,8 +8,8 @@
 
 namespace kq::ui {
 
-AboutDialog::AboutDialog(platform::Platform& platform, platform::Window& owner,
-                         OptionSwitches& options, settings::Settings& settings)
+AboutDialog::AboutDialog(platform::Platform& platform, platform::Window& owner, OptionSwitches& options,
+                         settings::Settings& settings)
     : Window(platform, about_dialog_design(), &owner),
       options_(options),
       settings_(settings),

@@ -13,24 +13,47 @@ namespace {
 using platform::ControlDesign;
 using platform::ControlKind;
 
-constexpr platform::Font title_font{.face = "Arial", .points = 12, .weight = 700,
-                                        .italic = false, .underline = false, .strikeout = false,
-                                        .charset = 0};
+constexpr platform::Font title_font{.face = "Arial",
+                                    .points = 12,
+                                    .weight = 700,
+                                    .italic = false,
+                                    .underline = false,
+                                    .strikeout = false,
+                                    .charset = 0};
 
 // A black box with bright green text that keeps its size whatever the text.
-constexpr ControlDesign title(std::string_view name, std::string_view caption, float left,
-                              float top, float width, int tab_index) {
-  return {.name = name, .kind = ControlKind::label, .text = caption, .left = left, .top = top,
-          .width = width, .height = 375, .tab_index = tab_index, .visible = true,
-          .back_colour = platform::Rgb{0, 0, 0}, .text_colour = platform::Rgb{0, 255, 0},
-          .font = title_font, .centred = true};
+constexpr ControlDesign title(std::string_view name, std::string_view caption, float left, float top,
+                              float width, int tab_index) {
+  return {.name = name,
+          .kind = ControlKind::label,
+          .text = caption,
+          .left = left,
+          .top = top,
+          .width = width,
+          .height = 375,
+          .tab_index = tab_index,
+          .visible = true,
+          .back_colour = platform::Rgb{0, 0, 0},
+          .text_colour = platform::Rgb{0, 255, 0},
+          .font = title_font,
+          .centred = true};
 }
 
-constexpr ControlDesign option(std::string_view name, std::string_view caption, float left,
-                               float width, int tab_index) {
-  return {.name = name, .kind = ControlKind::tick_box, .text = caption, .left = left, .top = 1200,
-          .width = width, .height = 495, .tab_index = tab_index, .visible = true, .value = 1,
-          .back_colour = {}, .text_colour = {}, .font = {}};
+constexpr ControlDesign option(std::string_view name, std::string_view caption, float left, float width,
+                               int tab_index) {
+  return {.name = name,
+          .kind = ControlKind::tick_box,
+          .text = caption,
+          .left = left,
+          .top = 1200,
+          .width = width,
+          .height = 495,
+          .tab_index = tab_index,
+          .visible = true,
+          .value = 1,
+          .back_colour = {},
+          .text_colour = {},
+          .font = {}};
 }
 
 constexpr std::array controls{
@@ -43,9 +66,18 @@ constexpr std::array controls{
     option(about_controls::AlwaysOnTop_TICKBOX, "Always On Top", 840, 1575, 8),
     option(about_controls::AUTOSTART_TICKBOX, "AutoStart", 3720, 975, 7),
     // Neither the default (Enter) nor the cancel (Escape) button.
-    ControlDesign{.name = about_controls::OK_BUTTON, .kind = ControlKind::push_button, .text = "OK",
-                  .left = 6000, .top = 1200, .width = 2055, .height = 615, .tab_index = 0,
-                  .visible = true, .back_colour = {}, .text_colour = {}, .font = {}},
+    ControlDesign{.name = about_controls::OK_BUTTON,
+                  .kind = ControlKind::push_button,
+                  .text = "OK",
+                  .left = 6000,
+                  .top = 1200,
+                  .width = 2055,
+                  .height = 615,
+                  .tab_index = 0,
+                  .visible = true,
+                  .back_colour = {},
+                  .text_colour = {},
+                  .font = {}},
 };
 
 constexpr platform::WindowDesign design{

@@ -42,7 +42,7 @@ MainWindow::MainWindow(platform::Platform& platform, settings::Store& store)
       display_timer_(timer(main_controls::KQ_DISPLAY_UPDATE_TIMER)),
       start_up_order_{&uptime_timer_, &day_timer_,    &hour_timer_,
                       &minute_timer_, &second_timer_, &display_timer_},
-      switch_order_{&day_timer_,    &hour_timer_,  &minute_timer_,
+      switch_order_{&day_timer_,    &hour_timer_,   &minute_timer_,
                     &second_timer_, &uptime_timer_, &display_timer_} {
   on_load = [this] { load(); };
   on_unload = [this] { unload_settings(); };

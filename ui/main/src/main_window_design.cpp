@@ -15,34 +15,66 @@ using engine::Cell;
 using platform::ControlDesign;
 using platform::ControlKind;
 
-constexpr ControlDesign label(std::string_view name, std::string_view caption, float left,
-                              float top, int tab_index) {
-  return {.name = name, .kind = ControlKind::label, .text = caption, .left = left, .top = top,
-          .width = 855, .height = 255, .tab_index = tab_index, .visible = false,
-          .back_colour = {}, .text_colour = {}, .font = {}};
+constexpr ControlDesign label(std::string_view name, std::string_view caption, float left, float top,
+                              int tab_index) {
+  return {.name = name,
+          .kind = ControlKind::label,
+          .text = caption,
+          .left = left,
+          .top = top,
+          .width = 855,
+          .height = 255,
+          .tab_index = tab_index,
+          .visible = false,
+          .back_colour = {},
+          .text_colour = {},
+          .font = {}};
 }
 
 // A worksheet cell: the field bears the cell's name and starts with its
 // initial text; only where it sits is the window's own.
-constexpr ControlDesign cell(Cell which, float left, float top, float width, float height,
-                             int tab_index) {
-  return {.name = engine::cell_name(which), .kind = ControlKind::text_field,
-          .text = engine::cell_initial_text(which), .left = left, .top = top, .width = width,
-          .height = height, .tab_index = tab_index, .visible = false, .back_colour = {},
-          .text_colour = {}, .font = {}};
+constexpr ControlDesign cell(Cell which, float left, float top, float width, float height, int tab_index) {
+  return {.name = engine::cell_name(which),
+          .kind = ControlKind::text_field,
+          .text = engine::cell_initial_text(which),
+          .left = left,
+          .top = top,
+          .width = width,
+          .height = height,
+          .tab_index = tab_index,
+          .visible = false,
+          .back_colour = {},
+          .text_colour = {},
+          .font = {}};
 }
 
-constexpr ControlDesign option(std::string_view name, std::string_view caption, float left,
-                               float width, int tab_index) {
-  return {.name = name, .kind = ControlKind::tick_box, .text = caption, .left = left, .top = 1080,
-          .width = width, .height = 255, .tab_index = tab_index, .visible = false, .value = 1,
-          .back_colour = {}, .text_colour = {}, .font = {}};
+constexpr ControlDesign option(std::string_view name, std::string_view caption, float left, float width,
+                               int tab_index) {
+  return {.name = name,
+          .kind = ControlKind::tick_box,
+          .text = caption,
+          .left = left,
+          .top = 1080,
+          .width = width,
+          .height = 255,
+          .tab_index = tab_index,
+          .visible = false,
+          .value = 1,
+          .back_colour = {},
+          .text_colour = {},
+          .font = {}};
 }
 
 // Intervals are 0 until the load sets them, so no timer ticks before then.
 constexpr ControlDesign timer(std::string_view name, bool enabled) {
-  return {.name = name, .kind = ControlKind::timer, .text = {}, .enabled = enabled, .interval = 0,
-          .back_colour = {}, .text_colour = {}, .font = {}};
+  return {.name = name,
+          .kind = ControlKind::timer,
+          .text = {},
+          .enabled = enabled,
+          .interval = 0,
+          .back_colour = {},
+          .text_colour = {},
+          .font = {}};
 }
 
 constexpr std::array controls{
@@ -96,9 +128,16 @@ constexpr std::array controls{
     option(main_controls::AUTOSTART_TICKBOX, "AutoStart", 2880, 1095, 41),
 
     // The divider, from (5160, 1320) to (5160, 5400): the only control drawn.
-    ControlDesign{.name = "Line1", .kind = ControlKind::line, .text = {}, .left = 5160,
-                  .top = 1320, .width = 5160, .height = 5400, .back_colour = {},
-                  .text_colour = {}, .font = {}},
+    ControlDesign{.name = "Line1",
+                  .kind = ControlKind::line,
+                  .text = {},
+                  .left = 5160,
+                  .top = 1320,
+                  .width = 5160,
+                  .height = 5400,
+                  .back_colour = {},
+                  .text_colour = {},
+                  .font = {}},
 
     // Timers due together are served in this order.
     timer(main_controls::AlwaysOnTopTimer, true),

@@ -8,8 +8,8 @@
 #include <string>
 #include <string_view>
 
-#include "kq/failure.hpp"
 #include "kq/engine/worksheet.hpp"
+#include "kq/failure.hpp"
 
 namespace kq::engine {
 

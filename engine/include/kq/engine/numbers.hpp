@@ -31,7 +31,9 @@ std::string_view real_text(double value, RealTextBuffer& buffer, double& reads_a
 std::string integer_text(std::int64_t value);
 std::string integer_text(std::uint64_t value);
 inline std::string integer_text(std::int32_t value) { return integer_text(static_cast<std::int64_t>(value)); }
-inline std::string integer_text(std::uint32_t value) { return integer_text(static_cast<std::uint64_t>(value)); }
+inline std::string integer_text(std::uint32_t value) {
+  return integer_text(static_cast<std::uint64_t>(value));
+}
 
 // Whole part as the cascade takes it: x - 0.5 rounded to 7 decimals, then to
 // an integer, ties to even both times. nullopt when not finite or outside int32.

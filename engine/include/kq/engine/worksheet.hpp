@@ -98,9 +98,7 @@ inline constexpr std::array<CellInfo, cell_count> cell_table{{
 static_assert(cell_table.back().name == "SECONDS_DIFFERENCE_ROUNDED_TB",
               "the table follows the order of Cell");
 
-constexpr std::string_view cell_name(Cell cell) {
-  return cell_table[static_cast<std::size_t>(cell)].name;
-}
+constexpr std::string_view cell_name(Cell cell) { return cell_table[static_cast<std::size_t>(cell)].name; }
 constexpr std::string_view cell_initial_text(Cell cell) {
   return cell_table[static_cast<std::size_t>(cell)].initial;
 }

@@ -35,9 +35,9 @@ struct ControlDesign {
   float left = 0, top = 0, width = 0, height = 0;
   int tab_index = -1;  // -1: not in the tab order (lines, timers)
   bool visible = true;
-  int value = 0;         // tick box
-  bool enabled = true;   // timer
-  int interval = 0;      // timer, milliseconds; 0 delivers no ticks
+  int value = 0;                   // tick box
+  bool enabled = true;             // timer
+  int interval = 0;                // timer, milliseconds; 0 delivers no ticks
   std::optional<Rgb> back_colour;  // labels: opaque box in this colour
   std::optional<Rgb> text_colour;
   std::optional<Font> font;
@@ -48,11 +48,11 @@ struct WindowDesign {
   std::string_view name;
   std::string_view caption;
   float client_width = 0, client_height = 0;  // twips
-  bool fixed_frame = true;        // the user cannot resize by the border
+  bool fixed_frame = true;                    // the user cannot resize by the border
   bool minimise_button = false;
   bool maximise_button = false;
   bool taskbar_entry = true;
-  bool manual_position = true;    // false: the platform's default placement
+  bool manual_position = true;  // false: the platform's default placement
   std::span<const ControlDesign> controls;
 };
 

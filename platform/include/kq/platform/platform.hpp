@@ -57,7 +57,7 @@ class WindowPeer {
   virtual void set_placement(Edge edge, float twips) = 0;
 
   virtual void caption_changed(std::string_view caption) = 0;  // only on a real change
-  virtual void control_changed(Control& control) = 0;  // text, caption or value changed
+  virtual void control_changed(Control& control) = 0;          // text, caption or value changed
 
   virtual void focus_changed(Control* control) = 0;
 

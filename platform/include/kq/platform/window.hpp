@@ -80,12 +80,12 @@ class Window {
   // kind that takes it; false when not taken. The focus goes where the
   // user's action puts it, and the behaviour runs by the platform's failure
   // rule.
-  bool deliver_click(Control& control);         // a tick box or push button
-  bool deliver_double_click();                  // in the client area
-  bool deliver_double_click(Control& control);  // on a label
+  bool deliver_click(Control& control);                        // a tick box or push button
+  bool deliver_double_click();                                 // in the client area
+  bool deliver_double_click(Control& control);                 // on a label
   bool deliver_text(Control& control, std::string_view text);  // typed into a text field
-  bool deliver_key(Key key);  // focus movement and activation of the focused control
-  bool deliver_close();       // the title bar's close button
+  bool deliver_key(Key key);             // focus movement and activation of the focused control
+  bool deliver_close();                  // the title bar's close button
   bool deliver_focus(Control& control);  // the system moved the focus to a control
   // Not input: the system's title metrics (its caption font, its DPI for the
   // window) changed under a shown window, also while a dialog it owns is

@@ -151,7 +151,7 @@ class HeadlessPlatform : public Platform {
   std::uint64_t tick_base_ = 0;  // the counter read this at tick_time_
   std::uint64_t tick_time_ = 0;
   std::map<std::string, std::string, std::less<>> names_;  // by design name
-  std::string foreground_;  // empty: the oldest open window
+  std::string foreground_;                                 // empty: the oldest open window
   std::map<Handle, bool> topmost_;
   std::uint32_t next_serial_ = 1;
   std::uint64_t failure_count_ = 0;

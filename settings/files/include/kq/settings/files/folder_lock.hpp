@@ -31,7 +31,9 @@ class LockPatience {
   // The time the next wait may last.
   Clock::duration available();
   void spend(Clock::duration waited);
-  std::chrono::milliseconds budget() const { return std::chrono::duration_cast<std::chrono::milliseconds>(budget_); }
+  std::chrono::milliseconds budget() const {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(budget_);
+  }
   // A signal may end it early.
   void pause(std::chrono::milliseconds length) const { pause_(length); }
   // Compared with the count a wait began with: a request came meanwhile.

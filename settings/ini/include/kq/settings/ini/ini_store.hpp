@@ -85,7 +85,8 @@ class IniStore final : public Store {
   std::optional<std::filesystem::path> app_folder(std::string_view app) const;
   // Why the config folder cannot be made (said once), or empty.
   std::string unusable_home(const std::filesystem::path& config);
-  void write_or_throw(std::string_view app, std::string_view section, std::string_view key, std::string_view text);
+  void write_or_throw(std::string_view app, std::string_view section, std::string_view key,
+                      std::string_view text);
   void say(const std::string& line) const;
   void say_refused(const std::filesystem::path& folder, const std::string& reason);
 

@@ -7,8 +7,8 @@
 // gives it back as it was whenever it leaves: closed, or suspended by Ctrl-Z.
 // Continued by `fg`, it takes it again and redraws at once. A job started or
 // continued in the background leaves the terminal alone and neither stops
-// (SIGTTOU, SIGTTIN) nor hangs, and takes the terminal once `fg` gives it; output that is no terminal (a file, a pipe)
-// gets its lines whatever the job.
+// (SIGTTOU, SIGTTIN) nor hangs, and takes the terminal once `fg` gives it; output that is no terminal (a
+// file, a pipe) gets its lines whatever the job.
 
 #include <memory>
 #include <string>

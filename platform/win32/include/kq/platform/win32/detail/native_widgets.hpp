@@ -16,8 +16,8 @@
 #include <string>
 #include <vector>
 
-#include "kq/platform/window.hpp"
 #include "kq/platform/win32/detail/units.hpp"
+#include "kq/platform/window.hpp"
 
 namespace kq::platform::win32 {
 

@@ -53,8 +53,8 @@ class Win32Peer final : public WindowPeer {
 
   Win32Platform& platform_;
   Window& window_;
-  Dpi dpi_;                     // of the screen the window is on
-  bool placing_ = false;        // inside set_placement's move
+  Dpi dpi_;               // of the screen the window is on
+  bool placing_ = false;  // inside set_placement's move
   HWND hwnd_ = nullptr;
   HWND modal_owner_ = nullptr;  // disabled while this window is shown modally
   RECT last_rect_{};            // the window's rectangle when it closed
