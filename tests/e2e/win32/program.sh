@@ -132,7 +132,9 @@ read -r main_x main_y <<<"$(position_of "$main")"
 xdotool mousemove --window "$main" 100 40 click --repeat 2 --delay 80 1
 about=$(find_window 30 '^KQ-DADEDED - ABOUT$') || fail "double-click opened no About dialog"
 say "double-click in the client area opens the About dialog"
-sleep 0.5  # let the dialog paint before the picture
+# The dialog painted: its labels' black boxes are on the screen.
+painted() { [ "$(import -window "$about" -colorspace gray -format '%[fx:minima < 0.05 && maxima > 0.7]' info: 2>/dev/null)" = 1 ]; }
+wait_for 10 painted || fail "the About dialog was not painted"
 timeout 30 import -window root "$artefacts/screen.png"
 read -r about_x about_y <<<"$(position_of "$about")"
 x0=$((main_x - 10)) y0=$((main_y - 30))
@@ -143,8 +145,8 @@ convert "$artefacts/screen.png" -crop "$((about_x + 586 - x0))x$((about_y + 146 
 # reaches AutoStart (tab index 7) and Space switches it.
 timeout 10 xdotool windowactivate --sync "$about" 2>/dev/null || true
 xdotool key Escape
-sleep 0.5
-[ -n "$(visible_window_named '^KQ-DADEDED - ABOUT$')" ] || fail "Escape closed the About dialog"
+about_open() { [ -n "$(visible_window_named '^KQ-DADEDED - ABOUT$')" ]; }
+holds_for 0.5 about_open || fail "Escape closed the About dialog"
 xdotool key Tab space
 disabled() { title_is_of "$main" "KQ-DADEDED: TIMERS DISABLED !!!"; }
 wait_for 10 disabled || fail "caption after Tab, Space: $(title_of "$main")"
@@ -159,8 +161,7 @@ wait_for 20 wine_stored_is AUTOSTART_TICKBOX 1 || fail "AUTOSTART_TICKBOX stored
 kq_click_twips "$about" $((3720 + 120)) $((1200 + 247))
 wait_for 10 disabled || fail "caption after AutoStart off: $(title_of "$main")"
 wait_for 20 wine_stored_is AUTOSTART_TICKBOX 0 || fail "AUTOSTART_TICKBOX stored '$(wine_stored AUTOSTART_TICKBOX)'"
-sleep 1.2
-disabled || fail "engine still runs: $(title_of "$main")"
+holds_for 1.2 disabled || fail "engine still runs: $(title_of "$main")"
 say "clicking AutoStart: on (running caption, '1'), off (disabled caption, '0')"
 
 kq_click_twips "$about" $((6000 + 1000)) $((1200 + 300))  # OK
@@ -179,8 +180,8 @@ other=$(find_window 60 'Notepad$') || fail "notepad did not start"
 timeout 10 xdotool windowactivate --sync "$other" 2>/dev/null || true
 above() { xprop -id "$main" _NET_WM_STATE | grep -q _NET_WM_STATE_ABOVE; }
 wait_for 10 above || fail "the keeper did not make the main window topmost: $(xprop -id "$main" _NET_WM_STATE)"
-sleep 2.2  # two more keeper ticks
-[ "$(xdotool getactivewindow 2>/dev/null)" = "$other" ] || fail "the keeper took the keyboard from the window in front"
+other_active() { [ "$(xdotool getactivewindow 2>/dev/null)" = "$other" ]; }
+holds_for 2.2 other_active || fail "the keeper took the keyboard from the window in front"  # two more keeper ticks
 # An iconify by the X window manager is not checked here: Wine passes it on
 # to a Windows program only as SC_MINIMIZE, and only to a window with a
 # minimise box, which this one has by design none of. Minimising that the
@@ -194,7 +195,7 @@ say "the keeper keeps the main window topmost and leaves the focus where it is"
 xdotool windowmove "$main" 300 250
 moved() { [ "$(position_of "$main")" != "$main_x $main_y" ]; }
 wait_for 10 moved || fail "the window did not move"
-sleep 0.3
+settled 5 position_of "$main" || fail "the window does not come to rest"
 read -r moved_x moved_y <<<"$(position_of "$main")"
 timeout 60 wine taskkill /im "$(basename "$kq_exe")" >/dev/null 2>&1 || fail "taskkill failed"
 wait_wine_app_exit 30 || fail "the program did not end on a close request"
@@ -209,8 +210,7 @@ start_wine_app "$kq_exe"
 main=$(find_window 60 '^KQ-DADEDED: ') || fail "no window on restart"
 wait_for 5 title_is_of "$main" "KQ-DADEDED: TIMERS DISABLED !!!" || fail "restart caption: $(title_of "$main")"
 [ "$(position_of "$main")" = "$moved_x $moved_y" ] || fail "restart at $(position_of "$main"), not $moved_x $moved_y"
-sleep 1.2
-title_is_of "$main" "KQ-DADEDED: TIMERS DISABLED !!!" || fail "AutoStart off, yet: $(title_of "$main")"
+holds_for 1.2 title_is_of "$main" "KQ-DADEDED: TIMERS DISABLED !!!" || fail "AutoStart off, yet: $(title_of "$main")"
 say "restart uses the stored position and AutoStart off"
 timeout 60 wine taskkill /im "$(basename "$kq_exe")" >/dev/null 2>&1 || fail "taskkill failed"
 wait_wine_app_exit 30 || fail "the program did not end on a close request"
@@ -256,7 +256,7 @@ read -r about_x about_y <<<"$(position_of "$about")"
 xdotool windowmove "$about" 400 420
 about_moved() { [ "$(position_of "$about")" != "$about_x $about_y" ]; }
 wait_for 10 about_moved || fail "the About dialog did not move"
-sleep 0.3
+settled 5 position_of "$about" || fail "the About dialog does not come to rest"
 timeout 120 wine wineboot --end-session >/dev/null 2>&1 || true  # the program's end is the check
 wait_wine_app_exit 60 || fail "the program did not end with the session"
 for key in MAIN_Left MAIN_Top ABOUT_Left ABOUT_Top; do
@@ -286,7 +286,7 @@ read -r _ _ width _ <<<"$(client_geometry "$main")"
 ((width >= 420 && width <= 441)) || fail "144 dpi: main window $width px wide, not 4410 twips"
 xdotool mousemove --window "$main" 100 40 click --repeat 2 --delay 80 1
 about=$(find_window 30 '^KQ-DADEDED - ABOUT$') || fail "144 dpi: double-click opened no About dialog"
-sleep 1
+settled 10 client_geometry "$about" || fail "144 dpi: the About dialog does not come to rest"
 read -r about_x about_y about_w _ <<<"$(client_geometry "$about")"
 ((about_w >= 850 && about_w <= 873)) || fail "144 dpi: About dialog $about_w px wide, not 8730 twips"
 timeout 30 import -window root "$e2e_tmp/dpi144.png"
