@@ -298,6 +298,11 @@ void FltkWindowPeer::frame_extents_changed() {
 void FltkWindowPeer::configured(const XEvent& event) {
   auto& x11 = platform_.x11();
   if (event.type == ReparentNotify) confirmed_.reparented(x11.is_reparent_to_root(event));
+  // A manager letting go (GNOME's withdraws the window, restores its border
+  // and moves it before it reparents it) has often finished by the time its
+  // first events are read here: what the window is now tells first. (Nothing
+  // for a window that never stood in a frame.)
+  if (!x11.in_managers_frame(xid())) confirmed_.reparented(true);
   frame_extents_changed();
   if (!shown_) return;
   if (auto client = x11.client_on_screen(xid())) confirmed_.seen(outer_rect(*client, frame_));

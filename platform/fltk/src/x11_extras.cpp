@@ -244,18 +244,30 @@ bool X11Extras::is_wm_state_change(const XEvent& event) const {
   return event.type == PropertyNotify && event.xproperty.atom == wm_state_;
 }
 
-bool X11Extras::is_iconic(::Window window) {
+std::optional<long> X11Extras::wm_state(::Window window) {
   Atom type = None;
   int format = 0;
   unsigned long count = 0, after = 0;
   unsigned char* data = nullptr;
-  bool iconic = false;
+  std::optional<long> state;
   if (XGetWindowProperty(display_, window, wm_state_, 0, 2, False, wm_state_, &type, &format, &count, &after,
                          &data) == Success &&
       type == wm_state_ && format == 32 && count >= 1)
-    iconic = *reinterpret_cast<long*>(data) == IconicState;
+    state = *reinterpret_cast<long*>(data);
   if (data != nullptr) XFree(data);
-  return iconic;
+  return state;
+}
+
+bool X11Extras::is_iconic(::Window window) { return wm_state(window) == IconicState; }
+
+bool X11Extras::in_managers_frame(::Window window) {
+  ::Window root = None, parent = None, *children = nullptr;
+  unsigned int count = 0;
+  if (XQueryTree(display_, window, &root, &parent, &children, &count) == 0) return false;
+  if (children != nullptr) XFree(children);
+  if (parent == root || parent == None) return false;
+  // No state yet is a window being taken on, not one let go of.
+  return wm_state(window) != WithdrawnState;
 }
 
 void X11Extras::map_without_focus(::Window window) {

@@ -68,6 +68,11 @@ class X11Extras {
   bool is_wm_state_change(const XEvent& event) const;
   // WM_STATE says IconicState.
   bool is_iconic(::Window window);
+  // Right now, as the server has it: the window stands in a frame (its parent
+  // is not the root) and its manager has not withdrawn it (WM_STATE Withdrawn). False
+  // once a manager that is letting go of it has begun, whatever events of
+  // that are still on their way.
+  bool in_managers_frame(::Window window);
   // Maps the window again (Iconic to Normal), asking that it not be given
   // the focus (_NET_WM_USER_TIME 0).
   void map_without_focus(::Window window);
@@ -77,6 +82,7 @@ class X11Extras {
 
  private:
   void send_wm_state(::Window window, long action, Atom first, Atom second);
+  std::optional<long> wm_state(::Window window);
   bool has_state(::Window window, Atom state);
 
   struct KnownState {
