@@ -90,8 +90,7 @@ void FltkPlatform::wait_once() {
 
 void FltkPlatform::serve_timers_and_flush() {
   Display* display = fl_display;
-  serve_due_timers();
-  show_settled();
+  serve_timers();
   if (Fl::damage()) Fl::flush();
   if (x11_.take_unsent()) XFlush(display);
 }
@@ -159,24 +158,8 @@ void FltkPlatform::apply_icons(Fl_Window& window) {
   window.icons(images.data(), static_cast<int>(images.size()));
 }
 
-void FltkPlatform::show_when_settled(FltkWindowPeer& peer) {
-  waiting_shows_.push_back(&peer);
-  show_settled();
-}
-
-void FltkPlatform::show_settled() {
-  for (Window* window : windows()) {
-    auto& peer = static_cast<FltkWindowPeer&>(window->peer());
-    if (std::find(waiting_shows_.begin(), waiting_shows_.end(), &peer) != waiting_shows_.end() &&
-        !first_ticks_pending(*window)) {
-      forget_show(peer);
-      peer.show_now();
-    }
-  }
-}
-
-void FltkPlatform::forget(const FltkWindowPeer& peer) {
-  forget_show(peer);
+void FltkPlatform::forget(FltkWindowPeer& peer) {
+  forget_show(peer.window());
   if (deferred_double_click_ == &peer) deferred_double_click_ = nullptr;
 }
 

@@ -46,12 +46,8 @@ class FltkPlatform final : public linux_host::FacePlatform {
   int font_for(const Font& wanted);
   int points_to_pixels(int points) const;
   void apply_icons(Fl_Window& window);
-  // Shows the peer's window at once, or after the serving of the timers
-  // that leaves its first ticks done.
-  void show_when_settled(FltkWindowPeer& peer);
-  void forget_show(const FltkWindowPeer& peer) { std::erase(waiting_shows_, &peer); }
   // The peer goes: nothing deferred may reach it.
-  void forget(const FltkWindowPeer& peer);
+  void forget(FltkWindowPeer& peer);
   // False once the X connection is lost: nothing may be sent to the display.
   bool connected() const { return connected_; }
   // The X connection is lost: every loaded window unloads, the newest first.
@@ -67,7 +63,6 @@ class FltkPlatform final : public linux_host::FacePlatform {
   void wait_once() override;
   void let_fltk_work();
   void serve_timers_and_flush();
-  void show_settled();
 
   X11Extras x11_;
   double dpi_;
@@ -76,7 +71,6 @@ class FltkPlatform final : public linux_host::FacePlatform {
   std::map<std::tuple<std::string, bool, bool>, int> fonts_;
   std::deque<std::string> font_names_;  // FLTK keeps the pointers
   FltkWindowPeer* deferred_double_click_ = nullptr;
-  std::vector<const FltkWindowPeer*> waiting_shows_;
   bool connected_ = true;
 };
 

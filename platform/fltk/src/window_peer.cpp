@@ -231,7 +231,7 @@ void FltkWindowPeer::focus_changed(Control* control) {
 // then the caption they compose, not the one the load left for them.
 void FltkWindowPeer::show(bool modal) {
   modal_ = modal;
-  platform_.show_when_settled(*this);
+  platform_.show_when_settled(window_, [this] { show_now(); });
 }
 
 void FltkWindowPeer::show_now() {
@@ -319,7 +319,7 @@ void FltkWindowPeer::window_state_changed() {
 }
 
 void FltkWindowPeer::close() {
-  platform_.forget_show(*this);
+  platform_.forget_show(window_);
   shown_ = false;
   if (platform_.connected()) native_->hide();
 }

@@ -40,14 +40,14 @@ class FltkWindowPeer final : public WindowPeer {
   void user_double_click();
   void run_double_click();
   void user_clicked(Control& control);
-  // Shows the window now (show() waits while its first ticks are pending).
-  void show_now();
   void frame_extents_changed();
   // A ConfigureNotify or ReparentNotify of the window: moved, framed, or let go.
   void configured(const XEvent& event);
   void window_state_changed();
 
  private:
+  // Shows the window now (show() waits while its first ticks are pending).
+  void show_now();
   void build_widgets();
   Fl_Widget* widget_for(const Control* control) const;
   void sync_widget(Control& control);

@@ -63,15 +63,6 @@ class TermPlatform final : public linux_host::FacePlatform {
   void set_window_pos(Handle, Stacking, std::uint32_t) override {}
 
   void show_face(std::string_view caption) { face_.show(caption); }
-  // The face comes up once the timers switched on at load have ticked, so
-  // that its first line is the caption they compose.
-  void show_face_when_settled(TermPeer& peer) {
-    waiting_ = &peer;
-    show_if_settled();
-  }
-  void forget(const TermPeer& peer) {
-    if (waiting_ == &peer) waiting_ = nullptr;
-  }
   void show_caption(std::string_view caption) { face_.caption(caption); }
   void close_face() { face_.close(); }
 
@@ -85,13 +76,7 @@ class TermPlatform final : public linux_host::FacePlatform {
   void wait_once() override {
     if (loop_.sleep(keys_open_ ? face_.key_input() : -1)) read_keys();
     face_.serve_job_control();
-    serve_due_timers();
-    show_if_settled();
-  }
-
-  void show_if_settled() {
-    if (waiting_ != nullptr && !first_ticks_pending(waiting_->window()))
-      std::exchange(waiting_, nullptr)->show_face();
+    serve_timers();
   }
 
   void read_keys() {
@@ -109,12 +94,11 @@ class TermPlatform final : public linux_host::FacePlatform {
   bool quit_key_ = false;
   Handle next_handle_ = 1;
   Handle main_handle_ = no_window;
-  TermPeer* waiting_ = nullptr;  // to be shown once settled
-  detail::FaceTerminal face_;    // after the base's loop: gone first, while SIGPIPE is still ignored
+  detail::FaceTerminal face_;  // after the base's loop: gone first, while SIGPIPE is still ignored
 };
 
 TermPeer::~TermPeer() {
-  platform_.forget(*this);
+  platform_.forget_show(window_);
   if (shown_ && is_face()) platform_.close_face();
 }
 
@@ -123,7 +107,8 @@ void TermPeer::caption_changed(std::string_view caption) {
 }
 
 void TermPeer::show(bool) {
-  if (is_face()) platform_.show_face_when_settled(*this);
+  // Its first line is the caption the timers switched on at load compose.
+  if (is_face()) platform_.show_when_settled(window_, [this] { show_face(); });
 }
 
 void TermPeer::show_face() {
@@ -132,7 +117,7 @@ void TermPeer::show_face() {
 }
 
 void TermPeer::close() {
-  platform_.forget(*this);
+  platform_.forget_show(window_);
   if (shown_ && is_face()) platform_.close_face();
   shown_ = false;
 }
