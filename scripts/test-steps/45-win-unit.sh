@@ -16,14 +16,8 @@ cd "$(dirname "$0")/../.."
 i386=tests/e2e/win32/i386.sh
 
 if [ "${1:-}" != --run ]; then
-  mode=$(bash "$i386" mode)
-  arch=win32
-  if [ "${mode%%:*}" = none ]; then
-    echo "skip: the 32-bit unit tests under Wine (${mode#none: })"
-    echo "NOTE: the 64-bit build's tests run instead, under Wine's 64-bit loader"
-    arch=win64
-  fi
-  preset=$arch-tests
+  windows_build "the 32-bit unit tests"
+  preset=$build-tests
   echo "building the $preset preset"
   timeout 1200 cmake --preset "$preset" >/dev/null
   timeout 3600 cmake --build --preset "$preset"

@@ -12,15 +12,12 @@ echo "building the win32 preset"
 timeout 1200 cmake --preset win32 >/dev/null
 timeout 1800 cmake --build --preset win32
 
+. tests/e2e/lib.sh
 i386=tests/e2e/win32/i386.sh
-mode=$(bash "$i386" mode)
-build=win32
-if [ "${mode%%:*}" = none ]; then
-  echo "skip: the 32-bit exe under Wine (${mode#none: })"
-  echo "NOTE: the 64-bit build of the same source runs instead, under Wine's 64-bit loader"
+windows_build "the 32-bit exe"
+if [ "$build" = win64 ]; then
   timeout 1200 cmake --preset win64 >/dev/null
   timeout 1800 cmake --build --preset win64
-  build=win64
 elif [ "${mode%%:*}" = qemu ]; then
   # The 64-bit build that stood in here before emulation stays a build check.
   echo "building the win64 preset (a build check; the 32-bit exe is the one run)"

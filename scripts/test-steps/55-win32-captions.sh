@@ -13,14 +13,9 @@ set -euo pipefail
 cd "$(dirname "$0")/../.."
 [ "$(uname -s)" = Linux ] || { echo "skip: all (not Linux)"; exit 0; }
 
+. tests/e2e/lib.sh
 i386=tests/e2e/win32/i386.sh
-mode=$(bash "$i386" mode)
-build=win32
-if [ "${mode%%:*}" = none ]; then
-  echo "skip: the 32-bit exe's captions under Wine (${mode#none: })"
-  echo "NOTE: the 64-bit build of the same source runs instead, under Wine's 64-bit loader"
-  build=win64
-fi
+windows_build "the 32-bit exe's captions"
 echo "building the $build preset and the uptime shim"
 timeout 1200 cmake --preset "$build" >/dev/null
 timeout 1800 cmake --build --preset "$build" >/dev/null

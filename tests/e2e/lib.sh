@@ -417,6 +417,20 @@ twips_to_px() { awk -v t="$1" -v d="$dpi" 'BEGIN { v = t * d / 1440; printf "%d"
 
 # --- The Windows program under Wine ------------------------------------------
 
+# windows_build WHAT: the build a Windows step runs, from where the 32-bit exe
+# runs here (tests/e2e/win32/i386.sh mode, in $mode): build=win32 natively or
+# under qemu; else build=win64, after a "skip:" line that WHAT (the 32-bit
+# exe, its tests) did not run and a note of what runs instead.
+windows_build() {
+  mode=$(bash tests/e2e/win32/i386.sh mode)
+  build=win32
+  if [ "${mode%%:*}" = none ]; then
+    echo "skip: $1 under Wine (${mode#none: })"
+    echo "NOTE: the 64-bit build of the same source runs instead, under Wine's 64-bit loader"
+    build=win64
+  fi
+}
+
 # Where the 32-bit Windows build runs (the kernel's 32-bit support can be
 # switched off at boot, and Wine's 32-bit loader then fails with "Exec format
 # error"): tests/e2e/win32/i386.sh tells and sets it up.
