@@ -391,6 +391,22 @@ read_title_whole() {
   return 1
 }
 
+# judge_title_whole NAME READ CAPTION [CONTRASTS]: read_title_whole, then
+# the caller's record of what was read and its check "caption-NAME" (pass,
+# or fail naming the reading). record KEY VALUE and check NAME VERDICT DETAIL
+# are the calling matrix's own.
+judge_title_whole() {
+  local name=$1 whole=
+  read_title_whole "$2" "$3" "${4:-plain high}" && whole=1
+  record "title bar reads ($name)" "$title_seen"
+  record "caption ($name)" "$title_caption"
+  if [ -n "$whole" ]; then
+    check "caption-$name" pass "whole: $title_caption"
+  else
+    check "caption-$name" fail "cut: read '$title_seen' for '$title_caption'"
+  fi
+}
+
 # --- The Linux program's settings file ---------------------------------------
 
 # A settings folder of the run's own, and where PROGRAM keeps its values.

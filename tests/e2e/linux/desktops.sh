@@ -186,15 +186,7 @@ title_text() {
 judge_title() {
   local name=$1
   read_main_title() { title_text "$main" "$out/$desktop-title-$name.png" "$1"; }
-  local whole=
-  read_title_whole read_main_title "$2" && whole=1
-  record "title bar reads ($name)" "$title_seen"
-  record "caption ($name)" "$title_caption"
-  if [ -n "$whole" ]; then
-    check "caption-$name" pass "whole: $title_caption"
-  else
-    check "caption-$name" fail "cut: read '$title_seen' for '$title_caption'"
-  fi
+  judge_title_whole "$name" read_main_title "$2"
 }
 main_title() { title_of "$main"; }
 

@@ -133,17 +133,9 @@ main_title() { xdotool getwindowname "$main" 2>/dev/null; }
 # judge ROW NAME: reads the title bar until it shows the caption whole;
 # records what was read, the picture OUT/ROW-NAME.png and the check.
 judge() {
-  local row=$1 name=$2 picture="$out/$1-$2.png"
+  local picture="$out/$1-$2.png"
   read_in_desktop() { import -window "$main" "$picture" 2>/dev/null && ocr_title "$picture" "$1" "$resize"; }
-  local whole=
-  read_title_whole read_in_desktop main_title "sharp plain high" && whole=1
-  record "title bar reads ($name)" "$title_seen"
-  record "caption ($name)" "$title_caption"
-  if [ -n "$whole" ]; then
-    check "caption-$name" pass "whole: $title_caption"
-  else
-    check "caption-$name" fail "cut: read '$title_seen' for '$title_caption'"
-  fi
+  judge_title_whole "$2" read_in_desktop main_title "sharp plain high"
 }
 
 record() { printf '%s: %s\n' "$1" "$2" >>"$result"; }
